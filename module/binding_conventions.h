@@ -1,0 +1,28 @@
+// Helpers that every class binding uses, so the conventions of the Python surface live in one place:
+// read-only properties with their `_get_<field>(flag)` partners, and module-local collections.
+#pragma once
+
+#include <string>
+
+#include <pybind11/pybind11.h>
+
+namespace VxSdk2 {
+
+namespace py = pybind11;
+
+/// Register the read-only property `name` (getter taking only self; docstring `doc`, "" for none)
+/// followed directly by its method `_get_<name>`, which takes one unnamed bool and has no docstring.
+template <typename Class, typename Getter, typename FlagGetter>
+void DefField(Class& cls, const char* name, Getter&& getter, FlagGetter&& flag_getter, const char* doc) {
+  cls.def_property_readonly(name, std::forward<Getter>(getter), py::return_value_policy::reference_internal, doc);
+  const std::string method = std::string("_get_") + name;  // pybind11 copies the name
+  cls.def(method.c_str(), std::forward<FlagGetter>(flag_getter));
+}
+
+/// Register a read-only property without a `_get_` partner.
+template <typename Class, typename Getter>
+void DefProperty(Class& cls, const char* name, Getter&& getter, const char* doc) {
+  cls.def_property_readonly(name, std::forward<Getter>(getter), py::return_value_policy::reference_internal, doc);
+}
+
+}  // namespace VxSdk2

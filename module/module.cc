@@ -1,0 +1,46 @@
+// The vxsdk2 extension: import entry and module body.
+#include "module/module_entry.h"
+#include "module/registrations.h"
+
+namespace VxSdk2 {
+
+namespace {
+
+constexpr const char* kModuleDoc =
+    "\n"
+    "        .. currentmodule:: vxsdk2\n"
+    "        .. autosummary::\n"
+    "           :toctree: _generate\n"
+    "           VxApi\n"
+    "           VxAuth\n"
+    "           VxAccount\n"
+    "           VxLm\n"
+    "           VxLmStock\n"
+    "           VxSim\n"
+    "           VxCtp\n"
+    "           TargetPosTask\n"
+    "           VxMarketMaker\n"
+    "    ";
+
+constexpr const char* kModuleVersion = "1.9.9";
+
+}  // namespace
+
+/// Fill the module; the order of these calls is the order in which Python sees the classes.
+void RegisterModule(py::module_& m) {
+  m.attr("__doc__") = kModuleDoc;
+  // Classes are registered here in their fixed order as they come into being:
+  // VxMarketMaker, BacktestFinished/VxBacktest, account classes, TargetPosTask, Quote,
+  // TradingStatus, Order, Orders, Trade, Trades, Account, Position, Positions, SecurityAccount,
+  // SecurityPosition, SecurityPositions, SecuritiesOrder, SecuritiesOrders, SecuritiesTrade,
+  // SecuritiesTrades, VxAuth/ta/vxdatetime/tafunc, VxApi.
+  m.attr("__version__") = kModuleVersion;
+}
+
+}  // namespace VxSdk2
+
+extern "C" PYBIND11_EXPORT PyObject* PyInit_vxsdk2() {
+  // One definition per process: the module keeps its state in process globals (size -1).
+  static PyModuleDef definition{};
+  return VxSdk2::RunModuleEntry("vxsdk2", &definition, VxSdk2::RegisterModule);
+}

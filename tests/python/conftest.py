@@ -1,0 +1,27 @@
+"""Shared fixtures: the test kit on sys.path and the test-only extension modules."""
+import importlib
+import os
+import sys
+
+import pytest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+
+
+@pytest.fixture(scope="session")
+def test_modules_dir():
+    path = os.environ.get("VXSDK2_TEST_MODULES", os.path.join(ROOT, "build", "tests", "test_modules"))
+    if not os.path.isdir(path):
+        pytest.fail(f"test-only modules not built: {path} (run scripts/test.sh)")
+    return path
+
+
+@pytest.fixture(scope="session")
+def import_test_module(test_modules_dir):
+    """Import a test-only extension module by name from the test build."""
+    def load(name):
+        if test_modules_dir not in sys.path:
+            sys.path.insert(0, test_modules_dir)
+        return importlib.import_module(name)
+    return load

@@ -1,0 +1,71 @@
+"""The module entry: import, module attributes, class conventions and failing registrations."""
+import os
+import subprocess
+import sys
+
+import pytest
+
+import vxsdk2
+
+EXPECTED_DOC = (
+    "\n"
+    + "".join(" " * 8 + line + "\n" for line in (".. currentmodule:: vxsdk2", ".. autosummary::"))
+    + "".join(
+        " " * 11 + line + "\n"
+        for line in (":toctree: _generate", "VxApi", "VxAuth", "VxAccount", "VxLm", "VxLmStock",
+                     "VxSim", "VxCtp", "TargetPosTask", "VxMarketMaker")
+    )
+    + "    "
+)
+
+
+def test_version_and_doc():
+    assert vxsdk2.__version__ == "1.9.9"
+    assert vxsdk2.__doc__ == EXPECTED_DOC
+
+
+def test_module_is_installed_not_in_tree():
+    here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    assert not os.path.abspath(vxsdk2.__file__).startswith(os.path.join(here, "build"))
+
+
+def test_every_class_belongs_to_the_module():
+    classes = [v for v in vars(vxsdk2).values() if isinstance(v, type)]
+    for cls in classes:
+        assert cls.__module__ == "vxsdk2", cls
+
+
+def run_probe(test_modules_dir, mode):
+    code = "import vxsdk2_entry_probe as m; print(m.ready)"
+    env = dict(os.environ, VXSDK2_ENTRY_PROBE=mode, PYTHONPATH=test_modules_dir)
+    return subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
+
+
+@pytest.mark.parametrize(
+    "mode, expected",
+    [
+        pytest.param("python", ["ImportError: initialization failed",
+                                "ZeroDivisionError: probe body failed",
+                                "The above exception was the direct cause"], id="python-error"),
+        pytest.param("native", ["ImportError: 注册失败: probe"], id="native-exception"),
+    ],
+)
+def test_failing_registration_becomes_import_error(test_modules_dir, mode, expected):
+    result = run_probe(test_modules_dir, mode)
+    assert result.returncode != 0
+    for text in expected:
+        assert text in result.stderr
+
+
+def test_successful_registration_imports(test_modules_dir):
+    result = run_probe(test_modules_dir, "ok")
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == "True"
+
+
+def test_failed_import_leaves_no_module(test_modules_dir):
+    code = ("import sys\ntry:\n    import vxsdk2_entry_probe\nexcept ImportError:\n    pass\n"
+            "print('vxsdk2_entry_probe' in sys.modules)")
+    env = dict(os.environ, VXSDK2_ENTRY_PROBE="native", PYTHONPATH=test_modules_dir)
+    result = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
+    assert result.stdout.strip() == "False", result.stderr
