@@ -1,0 +1,28 @@
+// User authorisation against the identity service.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/pxlib_api.h"
+
+/// A user logged in to the identity service: the name it reported, its access token and the
+/// client that holds the session. Copies share the client.
+class VxAuth {
+ public:
+  /// Log `user_name` in; throws std::invalid_argument for empty texts or a refused login.
+  VxAuth(const std::string& user_name, const std::string& password, const std::string& extra_text);
+
+  std::string user_name;
+  std::string access_token;
+  std::shared_ptr<pxlib::OrvaneId> identity_client;
+};
+
+namespace VxSdk2 {
+
+/// Client identification presented to the identity service.
+inline constexpr const char* kIdentityClientId = "orvane_vx";
+/// The client secret, a build setting (see the CMake cache variable of the same name).
+inline constexpr const char* kIdentityClientSecret = VXSDK2_IDENTITY_CLIENT_SECRET;
+
+}  // namespace VxSdk2
