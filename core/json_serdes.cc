@@ -23,7 +23,7 @@ SerializerBase::SerializerBase() : document_(std::make_unique<rapidjson::Documen
 SerializerBase::~SerializerBase() = default;
 
 bool SerializerBase::ParseText(std::string_view text) {
-  document_->Parse(text.data(), text.size());
+  document_->Parse<kJsonParseFlags>(text.data(), text.size());
   writing_ = false;
   current_value_ = document_.get();
   return !document_->HasParseError();

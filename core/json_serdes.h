@@ -67,7 +67,7 @@ class SerializerBase {
   /// Set or clear the read-error flag.
   void set_read_error(bool read_error) { read_error_ = read_error; }
 
-  /// Parse `text` into the document and point the serialiser, in read mode, at the root.
+  /// Parse `text` (with `kJsonParseFlags`) into the document and point the serialiser, in read mode, at the root.
   /// Return false when the text is not JSON; the root is then not an object, so items read nothing.
   bool ParseText(std::string_view text);
 

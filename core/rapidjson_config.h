@@ -9,9 +9,6 @@
 // Let values be built from and compared with std::string.
 #define RAPIDJSON_HAS_STDSTRING 1
 
-// Read doubles exactly (the fast default may be one unit in the last place off), and read back the bare
-// tokens Infinity and -Infinity that our writer emits for infinities.
-#define RAPIDJSON_PARSE_DEFAULT_FLAGS (kParseFullPrecisionFlag | kParseNanAndInfFlag)
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -20,6 +17,10 @@
 #include <cmath>
 
 namespace json_serdes {
+
+/// Parse flags for our documents: doubles are read exactly (RapidJSON's fast default may be one unit in the
+/// last place off), and the bare tokens Infinity and -Infinity that our writer emits read back.
+inline constexpr unsigned kJsonParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
 
 /// Compact JSON writer whose doubles are written by `WriteJsonDouble`.
 ///
