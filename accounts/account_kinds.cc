@@ -51,13 +51,13 @@ void InitTradingUnit(TradingUnit& unit, std::int32_t default_trading_unit) {
 }
 
 /// The login command of a direct front (CTP or Rohon).
-std::shared_ptr<pxlib::future::ReqLogin> MakeFrontLogin(const std::string& account_key, std::int32_t login_type,
+std::shared_ptr<pxlib::future::ReqLogin> MakeFrontLogin(const std::string& account_key, std::int32_t login_kind,
                                                         const std::string& product_info, const std::string& td_url,
                                                         const std::string& broker_id, const std::string& app_id,
                                                         const std::string& auth_code, const std::string& user_name,
                                                         const std::string& password) {
   auto login = std::make_shared<pxlib::future::ReqLogin>(account_key);
-  login->login_type = login_type;
+  login->login_kind = login_kind;
   login->counter_broker_id = broker_id;
   login->front_addresses = {td_url};
   login->client_product_info = product_info;
@@ -80,7 +80,7 @@ VxAccount::VxAccount(const std::string& broker_id, const std::string& account_id
   kind = kVxAccountKind;
   account_key = account_id;
   future_login = std::make_shared<pxlib::future::ReqLogin>(account_key);
-  future_login->login_type = 2;
+  future_login->login_kind = 2;
   future_login->user_name = account_id;
   future_login->password = password;
   future_login->client_product_id = kClientProductId;
@@ -111,7 +111,7 @@ void VxLm::Login(std::shared_ptr<pxlib::VxApi> new_api, std::shared_ptr<VxAuth> 
   future_login = std::make_shared<pxlib::future::ReqLogin>(account_key);
   future_login->trading_front = td_url;
   future_login->broker_id = "Lumo模拟";
-  future_login->login_type = 2;
+  future_login->login_kind = 2;
   future_login->user_name = account_key;
   future_login->password = account_key;
   SendLogin(api, future_login);
@@ -133,7 +133,7 @@ void VxLmStock::Login(std::shared_ptr<pxlib::VxApi> new_api, std::shared_ptr<VxA
   security_login->broker_id = "Lumo股票模拟";
   security_login->user_name = account_key;
   security_login->password = account_key;
-  security_login->login_type = 1;
+  security_login->login_kind = 1;
   SendLogin(api, security_login);
   WaitReleasingGil(api, IsStockSessionReady(api, this));
 }
@@ -177,7 +177,7 @@ VxSim::VxSim(double init_balance_, const std::string& account_id) {
   init_balance = init_balance_;
   account_key = account_id.empty() ? CallbackKey() : account_id;
   future_login = std::make_shared<pxlib::future::ReqLogin>(account_key);
-  future_login->login_type = 3;
+  future_login->login_kind = 3;
   future_login->user_name = account_key;
   future_login->broker_id = "VxSim";
 }

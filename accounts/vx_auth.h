@@ -12,6 +12,8 @@ class VxAuth {
  public:
   /// Log `user_name` in; throws std::invalid_argument for empty texts or a refused login.
   VxAuth(const std::string& user_name, const std::string& password, const std::string& extra_text);
+  /// Adopt a session that `identity_client` already holds for `user_name`.
+  VxAuth(std::string user_name, std::string access_token, std::shared_ptr<pxlib::OrvaneId> identity_client);
 
   std::string user_name;
   std::string access_token;
