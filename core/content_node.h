@@ -11,7 +11,8 @@ namespace pxlib {
 /// only `current` and `last_seen`; the stand-in alone writes the two snapshots and `fifth`. Any pointer may be
 /// empty. Members are destroyed in reverse order of declaration, so `fifth` is released first.
 template <class T>
-struct ContentNode {
+class ContentNode {
+ public:
   /// The newest record; set before any view sees the change.
   std::shared_ptr<const T> current;
   /// The record that every view has seen; set after all views were visited.

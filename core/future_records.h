@@ -12,20 +12,6 @@
 
 namespace pxlib::future {
 
-/// Order and trade direction codes, as the record fields hold them.
-enum class Direction : std::int32_t { kBuy = 0, kSell = 1, kInvalid = 2 };
-
-/// Order and trade offset codes, as the record fields hold them.
-enum class Offset : std::int32_t {
-  kOpen = 0,
-  kClose = 1,
-  kCloseToday = 2,
-  kCloseYesterday = 3,
-  kOpenAndClose = 4,
-  kCloseAndOpen = 5,
-  kInvalid = 6,
-};
-
 /// Hold the login state of one futures account (table key: the account key).
 struct LoginState {
   bool connected{};
@@ -128,9 +114,9 @@ struct Order {
   std::int32_t code_1{};
   /// Not read by the module (6 in a default record).
   std::int32_t code_2{};
-  /// `Direction` code.
+  /// 0 BUY, 1 SELL, 2 INVALID.
   std::int32_t direction{};
-  /// `Offset` code.
+  /// 0 OPEN, 1 CLOSE, 2 CLOSETODAY, 3 CLOSEYESTERDAY, 6 INVALID.
   std::int32_t offset{};
   /// 0 LIMIT, 1 ANY, 4 INVALID, ...
   std::int32_t price_type{};
@@ -166,9 +152,9 @@ struct Trade {
   std::string exchange_id;
   std::string instrument_id;
   std::string order_id;
-  /// `Direction` code.
+  /// 0 BUY, 1 SELL, 2 INVALID.
   std::int32_t direction{};
-  /// `Offset` code.
+  /// 0 OPEN, 1 CLOSE, 2 CLOSETODAY, 3 CLOSEYESTERDAY, 6 INVALID.
   std::int32_t offset{};
   std::int32_t volume{};
   double price{};

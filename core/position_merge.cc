@@ -20,7 +20,7 @@ std::string GetPositionKey(const Position& position) {
 
 void InitPositionSide(PositionSide& side) {
   side = PositionSide{};
-  side.direction = static_cast<std::int32_t>(Direction::kInvalid);
+  side.direction = 2;  // INVALID: nothing has set the block yet
 }
 
 void MergeTextField(std::string& destination, const std::string& other) {

@@ -22,8 +22,8 @@ std::shared_ptr<future::Position> MakePositionRecord() {
   for (future::PositionSide* side : {&record->long_a, &record->long_b, &record->short_a, &record->short_b}) {
     future::InitPositionSide(*side);
   }
-  constexpr auto kLong = static_cast<std::int32_t>(future::Direction::kBuy);
-  constexpr auto kShort = static_cast<std::int32_t>(future::Direction::kSell);
+  constexpr std::int32_t kLong = 0;  // the BUY direction code
+  constexpr std::int32_t kShort = 1;  // the SELL direction code
   record->long_a.direction = kLong;
   record->long_a.hedge_code = 0;
   record->long_b.direction = kLong;
@@ -39,8 +39,8 @@ std::shared_ptr<future::Order> MakeOrderRecord() {
   auto record = std::make_shared<future::Order>();
   record->code_1 = 1;
   record->code_2 = 6;
-  record->direction = static_cast<std::int32_t>(future::Direction::kInvalid);
-  record->offset = static_cast<std::int32_t>(future::Offset::kInvalid);
+  record->direction = 2;  // INVALID
+  record->offset = 6;     // INVALID
   record->price_type = 4;
   record->volume_condition = 3;
   record->time_condition = 7;
