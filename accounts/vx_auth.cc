@@ -3,7 +3,6 @@
 #include "accounts/vx_auth.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include "core/fieldlog.h"
 
@@ -23,7 +22,3 @@ VxAuth::VxAuth(const std::string& user_name_, const std::string& password, const
   user_name = identity_client->GetUserName();
 }
 
-VxAuth::VxAuth(std::string user_name_, std::string access_token_, std::shared_ptr<pxlib::OrvaneId> identity_client_)
-    : user_name(std::move(user_name_)),
-      access_token(std::move(access_token_)),
-      identity_client(std::move(identity_client_)) {}

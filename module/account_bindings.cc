@@ -101,22 +101,22 @@ Returns:
     float: 返回合约模拟交易的每手手续费
 )doc";
 
-#define VXSDK2_FRONT_ARGS_DOC R"doc(
-Args:
-    td_url (str): [必填] CTP柜台地址.
-
-    broker_id (str): [必填] CTP交易前置的 Broker ID, 例如: 2020
-
-    app_id (str): [必填] 期货公司授权ID.
-
-    auth_code (str): [必填] 期货公司授权码.
-
-    user_name (str): [必填] 帐号.
-
-    password (str): [必填] 密码.
-
-    default_trading_unit (int): [可选] 默认交易单元, 如果指定该参数, 后续下单查询等操作均视为对该交易单元的操作.
-)doc"
+#define VXSDK2_FRONT_ARGS_DOC \
+  "\n" \
+  "Args:\n" \
+  "    td_url (str): [必填] CTP柜台地址.\n" \
+  "\n" \
+  "    broker_id (str): [必填] CTP交易前置的 Broker ID, 例如: 2020\n" \
+  "\n" \
+  "    app_id (str): [必填] 期货公司授权ID.\n" \
+  "\n" \
+  "    auth_code (str): [必填] 期货公司授权码.\n" \
+  "\n" \
+  "    user_name (str): [必填] 帐号.\n" \
+  "\n" \
+  "    password (str): [必填] 密码.\n" \
+  "\n" \
+  "    default_trading_unit (int): [可选] 默认交易单元, 如果指定该参数, 后续下单查询等操作均视为对该交易单元的操作.\n"
 
 constexpr const char* kVxCtpDoc = "Vexa2 实盘(直连CTP)账户类.\n\n创建Vexa实盘(直连CTP)实例。\n" VXSDK2_FRONT_ARGS_DOC;
 

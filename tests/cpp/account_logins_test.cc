@@ -64,7 +64,7 @@ class AccountLogins : public ::testing::Test {
   std::shared_ptr<pxlib::NodeDb> db_ = std::make_shared<pxlib::NodeDb>();
   std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> api_ =
       std::make_shared<NiceMock<pxlib::testing::MockVxApi>>();
-  std::shared_ptr<VxAuth> auth_ = std::make_shared<VxAuth>("u1", "token", nullptr);
+  std::shared_ptr<VxAuth> auth_ = std::make_shared<VxAuth>("u1", "token", std::shared_ptr<pxlib::OrvaneId>());
   std::vector<std::shared_ptr<pxlib::UserCommand>> sent_;
   int login_error_code_ = 0;
   std::string login_error_text_;
