@@ -80,7 +80,7 @@ int32_t ClampToInt32(int64_t value) {
 // The trading day of an instant: the UTC+8 date, the evening from 18:00 counting as the next day.
 std::string TradingDayOf(int64_t epoch_ns) {
   const auto fields = ToCalendarFields(epoch_ns + 6 * 3600 * 1'000'000'000LL, 8);
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%04d%02d%02d", fields.year + 1900, fields.month + 1, fields.day);
   return text;
 }
@@ -206,7 +206,19 @@ CommandOutcome MarketData::SubscribeQuote(EngineContext& context, const md::Subs
 
 void MarketData::PushTick(const std::string& symbol, TickRow tick) { feeds_[symbol].pushed.push_back(std::move(tick)); }
 
-void MarketData::TailPushFile(EngineContext& context) {
+void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& engine_symbols,
+                         std::vector<std::shared_ptr<const md::Instrument>>& updated) {
+  if (down_) return;  // releases pause while the session is down
+  const int64_t now = context.Now();
+  for (const auto& symbol : quote_set_) Feed(context, symbol, now, updated);
+  for (const auto& symbol : engine_symbols) {
+    if (quote_set_.count(symbol)) continue;
+    if (LoadInstrument(context, symbol)) Feed(context, symbol, now, updated);
+  }
+}
+
+void MarketData::TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
+                              std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   const uint64_t size = FileSize(push_path_);
   if (size < push_offset_) push_offset_ = 0;  // the file was replaced: read it afresh
   if (size == push_offset_) return;
@@ -246,6 +258,7 @@ void MarketData::TailPushFile(EngineContext& context) {
         context.AddNotice(event.text);
         break;
       case PushEvent::Kind::kMarketDataDown:
+        FeedAll(context, engine_symbols, updated);  // ticks pushed before the outage still count
         down_ = true;
         break;
       case PushEvent::Kind::kMarketDataUp:
@@ -337,15 +350,9 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
 void MarketData::Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   if (!data_set_) return;
-  if (!backtest_) TailPushFile(context);
+  if (!backtest_) TailPushFile(context, engine_symbols, updated);
   SetSession(context, ready_never_ || down_ ? 0 : 1);
-  if (down_) return;  // releases pause while the session is down
-  const int64_t now = context.Now();
-  for (const auto& symbol : quote_set_) Feed(context, symbol, now, updated);
-  for (const auto& symbol : engine_symbols) {
-    if (quote_set_.count(symbol)) continue;
-    if (LoadInstrument(context, symbol)) Feed(context, symbol, now, updated);
-  }
+  FeedAll(context, engine_symbols, updated);
 }
 
 }  // namespace pxlib::standin

@@ -66,7 +66,10 @@ class MarketData {
 
   bool IsExpired(const md::Instrument& instrument, int64_t as_of, int64_t now) const;
   void SetSession(EngineContext& context, int32_t status);
-  void TailPushFile(EngineContext& context);
+  void TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
+                    std::vector<std::shared_ptr<const md::Instrument>>& updated);
+  void FeedAll(EngineContext& context, const std::set<std::string>& engine_symbols,
+               std::vector<std::shared_ptr<const md::Instrument>>& updated);
   bool Feed(EngineContext& context, const std::string& symbol, int64_t now,
             std::vector<std::shared_ptr<const md::Instrument>>& updated);
 

@@ -145,7 +145,7 @@ CommandOutcome StandinApi::Dispatch(QueuedCommand& queued) {
 }
 
 void StandinApi::FileRefusedOrder(UserCommand& command, const std::string& text) {
-  char order_id[16];
+  char order_id[32];
   std::snprintf(order_id, sizeof order_id, "HK%08lld", static_cast<long long>(++forced_order_sequence_));
   if (command.command_id == future::InsertOrder::kId) {
     auto& insert = static_cast<future::InsertOrder&>(command);
