@@ -21,7 +21,8 @@ def probe(import_test_module):
 def test_config_keeps_only_hashes(standin_config):
     path = standin_config(users=USERS, fronts={"tcp://127.0.0.1:9": {
         "kind": "futures", "accounts": {"acct": {"password": "front-secret", "balance": 100.0}}}})
-    text = open(path, encoding="utf-8").read()
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
     assert "pw-1" not in text and "front-secret" not in text
     config = json.loads(text)
     assert config["identity"]["users"][0]["password_hash"].startswith("pbkdf2_sha256$")
