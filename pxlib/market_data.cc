@@ -274,7 +274,7 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
   auto& feed = feeds_[symbol];
   const auto& ticks = data_set_->Ticks(symbol);
   const TickRow* last = nullptr;
-  const auto apply = [&feed, &last](TickRow& tick) {
+  const auto apply = [this, &context, &symbol, &feed, &last](TickRow& tick) {
     if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? TradingDayOf(tick.datetime) : feed.trading_day;
     if (tick.trading_day != feed.trading_day) {
       if (!feed.trading_day.empty()) {
@@ -294,6 +294,7 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
     feed.open_interest = tick.open_interest;
     if (!std::isnan(tick.settlement)) feed.settlement = tick.settlement;
     last = &tick;
+    if (tick_sink_) tick_sink_(context, symbol, tick);
   };
   TickRow released;
   while (feed.cursor < ticks.size() && ticks[feed.cursor].datetime <= now) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,6 +47,11 @@ class MarketData {
   void Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
             std::vector<std::shared_ptr<const md::Instrument>>& updated);
 
+  /// Hand every released tick (trading day filled in) to `sink` as well, in release order.
+  void SetTickSink(std::function<void(EngineContext&, const std::string&, const TickRow&)> sink) {
+    tick_sink_ = std::move(sink);
+  }
+
   /// Return the symbols whose quotes are subscribed.
   const std::set<std::string>& quote_set() const { return quote_set_; }
 
@@ -85,6 +91,7 @@ class MarketData {
   std::string push_path_;
   uint64_t push_offset_ = 0;
   std::string push_partial_;
+  std::function<void(EngineContext&, const std::string&, const TickRow&)> tick_sink_;
 };
 
 }  // namespace pxlib::standin

@@ -70,6 +70,10 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
       chart_(std::make_shared<ChartRoot>()) {
   market_ = std::make_unique<MarketData>(options_.md_url, config_.md_url, config_.md_ready == "never",
                                          options_.backtest != nullptr);
+  charts_ = std::make_unique<Charts>(chart_);
+  market_->SetTickSink([this](EngineContext& context, const std::string& symbol, const TickRow& tick) {
+    charts_->AddTick(context, symbol, tick);
+  });
   engines_ = MakeTradingEngines(*this);
   for (const auto& engine : engines_) {
     for (const int32_t id : engine->CommandIds()) handlers_.emplace(id, engine.get());
@@ -135,6 +139,8 @@ CommandOutcome StandinApi::Dispatch(QueuedCommand& queued) {
       return market_->SubscribeOptions(*this, static_cast<md::SubscribeOptionsByUnderlyingSymbol&>(command));
     case md::SubscribeQuote::kId:
       return market_->SubscribeQuote(*this, static_cast<md::SubscribeQuote&>(command));
+    case md::SubscribeChartLatest::kId:
+      return charts_->Subscribe(*this, *market_, static_cast<md::SubscribeChartLatest&>(command));
     default:
       break;
   }
@@ -213,6 +219,7 @@ bool StandinApi::RunPass() {
 
   std::set<std::string> fed;
   for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
+  charts_->CollectSymbols(fed);
   std::vector<std::shared_ptr<const md::Instrument>> updated;
   market_->Pass(*this, fed, updated);
   for (const auto& record : updated) {

@@ -16,6 +16,7 @@
 #include "core/chart_data.h"
 #include "core/fieldlog.h"
 #include "core/pxlib_api.h"
+#include "pxlib/charts.h"
 #include "pxlib/configuration.h"
 #include "pxlib/engine.h"
 #include "pxlib/market_data.h"
@@ -88,6 +89,7 @@ class StandinApi final : public VxApi, private EngineContext {
   std::shared_ptr<NodeDb> db_;
   std::shared_ptr<ChartRoot> chart_;
   std::unique_ptr<MarketData> market_;
+  std::unique_ptr<Charts> charts_;
   std::vector<std::unique_ptr<Engine>> engines_;
   std::map<int32_t, Engine*> handlers_;
   std::deque<QueuedCommand> queue_;

@@ -1,0 +1,65 @@
+// Tick and K-line charts of one api object, built from the ticks the market data releases.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/chart_data.h"
+#include "core/commands.h"
+#include "pxlib/data_set.h"
+#include "pxlib/engine.h"
+
+namespace pxlib::standin {
+
+class MarketData;
+
+/// Return the start of the bar of `duration_ns` that holds the instant `epoch_ns`, bars of at most one day
+/// being aligned on China time (UTC+8) midnights.
+int64_t BarStart(int64_t epoch_ns, int64_t duration_ns);
+
+/// Keep the charts of the chart root: one per symbol for ticks, one per (symbol, duration) for K-lines.
+/// Every tick of a symbol the market data releases is remembered, so that a chart asked for later still
+/// holds the whole history up to now.
+class Charts {
+ public:
+  /// Build charts into `root`, which the api object hands out.
+  explicit Charts(std::shared_ptr<ChartRoot> root);
+
+  /// Answer a chart request: create the chart (with the history released so far) unless it exists.
+  CommandOutcome Subscribe(EngineContext& context, MarketData& market, const md::SubscribeChartLatest& command);
+  /// Add the symbols that have a chart (they are fed with ticks).
+  void CollectSymbols(std::set<std::string>& symbols) const;
+  /// Take one released tick of `symbol` (trading day filled in) into its history and its charts.
+  void AddTick(EngineContext& context, const std::string& symbol, const TickRow& tick);
+
+ private:
+  // State of one chart beyond its records: what the next tick needs to extend it.
+  struct TickChart {
+    std::shared_ptr<TickChartNode> node;
+    std::string trading_day;
+    double highest = 0;
+    double lowest = 0;
+  };
+  struct KlineChart {
+    std::shared_ptr<KlineChartNode> node;
+    int64_t duration_ns = 0;
+    std::string trading_day;     // trading day of the last tick taken
+    int64_t day_volume = 0;      // cumulative volume of that day at the last tick
+    int32_t days_in_bar = 0;     // trading days the last bar spans (bars longer than one day)
+  };
+
+  void AppendTick(TickChart& chart, const TickRow& tick, double multiple, int64_t run_number) const;
+  void AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_number) const;
+  double MultipleOf(EngineContext& context, const std::string& symbol) const;
+
+  std::shared_ptr<ChartRoot> root_;
+  std::map<std::string, std::vector<TickRow>> history_;
+  std::map<std::string, TickChart> tick_charts_;
+  std::map<std::string, std::map<int64_t, KlineChart>> kline_charts_;
+};
+
+}  // namespace pxlib::standin

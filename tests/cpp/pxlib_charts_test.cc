@@ -1,0 +1,230 @@
+// Charts of the pxlib stand-in: tick history and appends, bar replacement and start rules, update marks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/chart_data.h"
+#include "core/commands.h"
+#include "core/fieldlog.h"
+#include "core/pxlib_api.h"
+#include "pxlib/charts.h"
+#include "pxlib/testing.h"
+#include "standin_kit.h"
+
+namespace {
+
+using namespace pxlib;
+namespace hooks = pxlib::testing_hooks;
+
+constexpr char kInstruments[] = R"({"instruments": [
+ {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",
+  "product_id": "cu", "volume_multiple": 5, "price_tick": 10,
+  "trading_time": {"day": [["09:00:00", "15:00:00"]], "night": [["21:00:00", "25:00:00"]]}}
+]})";
+
+constexpr int64_t kSecond = 1'000'000'000;
+constexpr int64_t kHour = 3600 * kSecond;
+constexpr int64_t kDay = 24 * kHour;
+// 2024-03-04 00:00 China time (UTC+8).
+constexpr int64_t kMarch4 = 1'709'481'600'000'000'000;
+
+class ChartsTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (api_) api_->Close();
+  }
+
+  void Open(const std::vector<standin_kit::Tick>& ticks) {
+    standin_kit::WriteDataSet(data_.path(), kInstruments, {{"SHFE.cu2405", ticks}});
+    VxApiOptions options;
+    options.md_url = data_.path().string();
+    api_ = VxApi::Create(options, fieldlog::GetRootLogger());
+  }
+
+  std::shared_ptr<md::SubscribeChartLatest> Subscribe(const std::string& symbol, int64_t duration_ns) {
+    auto command = md::MakeSubscribeChartLatest();
+    command->symbols = {symbol};
+    command->chart_id = "test_chart";
+    command->duration_ns = duration_ns;
+    command->length = 10;
+    api_->SendCommand(command);
+    for (int run = 0; run < 1000 && command->status != kCommandFinished; ++run) api_->RunOnce(50);
+    EXPECT_EQ(command->status, kCommandFinished);
+    return command;
+  }
+
+  std::shared_ptr<TickChartNode> TickChart(const std::string& symbol) {
+    const auto* node = api_->GetChartData()->charts->ticks.Find(symbol);
+    return node ? *node : nullptr;
+  }
+
+  std::shared_ptr<KlineChartNode> KlineChart(const std::string& symbol, int64_t duration_ns) {
+    const auto* by_symbol = api_->GetChartData()->charts->klines.Find(symbol);
+    if (!by_symbol) return nullptr;
+    const auto* node = (*by_symbol)->durations.Find(duration_ns);
+    return node ? *node : nullptr;
+  }
+
+  template <typename Record>
+  static std::vector<Record> Records(const ChartNode<Record>& chart) {
+    std::vector<Record> records;
+    const int32_t last = chart.summary->Get()->last_id;
+    for (int32_t id = 0; id <= last; ++id) {
+      const auto* node = chart.records->records.Find(id);
+      EXPECT_TRUE(node) << "no record node for id " << id;
+      if (node) records.push_back(*(*node)->Get());
+    }
+    return records;
+  }
+
+  standin_kit::TempDir data_;
+  std::shared_ptr<VxApi> api_;
+};
+
+TEST_F(ChartsTest, TickChartHoldsTheHistoryAndAppendsPushedTicks) {
+  Open({{"2024-03-04 09:00:00", "20240304", 69000, 68990, 69010, 3},
+        {"2024-03-04 09:00:10", "20240304", 69050, 69040, 69060, 5}});
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 0)->error_code, 0);
+  const auto chart = TickChart("SHFE.cu2405");
+  ASSERT_TRUE(chart);
+  auto ticks = Records(*chart);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0].datetime, kMarch4 + 9 * kHour);
+  EXPECT_EQ(ticks[0].trading_day, 20240304);
+  EXPECT_EQ(ticks[1].last_price, 69050);
+  EXPECT_EQ(ticks[1].volume, 5);
+  EXPECT_EQ(ticks[1].highest, 69050);
+  EXPECT_EQ(ticks[1].lowest, 69000);
+  EXPECT_EQ(ticks[1].ask_price1, 69060);
+
+  const auto first_record = (*chart->records->records.Find(0))->Get();
+  hooks::PushTick(*api_, R"({"symbol": "SHFE.cu2405", "datetime": "2024-03-04 09:00:20",
+                             "trading_day": "20240304", "last_price": 68900, "volume": 9})");
+  EXPECT_TRUE(api_->RunOnce(0));
+  ticks = Records(*chart);
+  ASSERT_EQ(ticks.size(), 3u);
+  EXPECT_EQ(ticks[2].last_price, 68900);
+  EXPECT_EQ(ticks[2].lowest, 68900);
+  EXPECT_EQ((*chart->records->records.Find(0))->Get(), first_record) << "an old tick was rewritten";
+  EXPECT_EQ(chart->update_mark, api_->GetChartData()->update_mark);
+
+  api_->RunOnce(0);
+  EXPECT_LT(chart->update_mark, api_->GetChartData()->update_mark) << "an idle run must not mark the chart";
+}
+
+TEST_F(ChartsTest, RefusesUnknownSymbolsAndBadDurations) {
+  Open({});
+  EXPECT_EQ(Subscribe("SHFE.zz9999", 0)->error_code, 3);
+  EXPECT_NE(Subscribe("SHFE.cu2405", -60 * kSecond)->error_code, 0);
+  EXPECT_NE(Subscribe("SHFE.cu2405", 90000 * kSecond)->error_code, 0);
+  EXPECT_FALSE(TickChart("SHFE.zz9999"));
+}
+
+TEST_F(ChartsTest, EmptyChartHasLastIdMinusOne) {
+  Open({});
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 60 * kSecond)->error_code, 0);
+  const auto chart = KlineChart("SHFE.cu2405", 60 * kSecond);
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->summary->Get()->last_id, -1);
+}
+
+struct Bar {
+  int64_t datetime;
+  double open, high, low, close;
+  int64_t volume;
+};
+
+struct BarCase {
+  const char* name;
+  int64_t duration_seconds;
+  std::vector<standin_kit::Tick> ticks;  // volume: cumulative over the trading day
+  std::vector<Bar> bars;
+};
+
+class BarBuilding : public ChartsTest, public testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarBuilding, BuildsTheExpectedBars) {
+  const auto& c = GetParam();
+  Open(c.ticks);
+  ASSERT_EQ(Subscribe("SHFE.cu2405", c.duration_seconds * kSecond)->error_code, 0);
+  const auto chart = KlineChart("SHFE.cu2405", c.duration_seconds * kSecond);
+  ASSERT_TRUE(chart);
+  const auto bars = Records(*chart);
+  ASSERT_EQ(bars.size(), c.bars.size());
+  for (size_t i = 0; i < bars.size(); ++i) {
+    SCOPED_TRACE("bar " + std::to_string(i));
+    EXPECT_EQ(bars[i].datetime, c.bars[i].datetime);
+    EXPECT_EQ(bars[i].open, c.bars[i].open);
+    EXPECT_EQ(bars[i].high, c.bars[i].high);
+    EXPECT_EQ(bars[i].low, c.bars[i].low);
+    EXPECT_EQ(bars[i].close, c.bars[i].close);
+    EXPECT_EQ(bars[i].volume, c.bars[i].volume);
+    EXPECT_EQ(bars[i].open_oi, 10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, BarBuilding,
+    testing::Values(
+        BarCase{"MinuteBarReplacedWithinItsPeriod", 60,
+                {{"2024-03-04 09:00:00", "20240304", 100, 99, 101, 3},
+                 {"2024-03-04 09:00:30", "20240304", 105, 104, 106, 5},
+                 {"2024-03-04 09:00:59", "20240304", 98, 97, 99, 6},
+                 {"2024-03-04 09:01:00", "20240304", 101, 100, 102, 10}},
+                {{kMarch4 + 9 * kHour, 100, 105, 98, 98, 6}, {kMarch4 + 9 * kHour + 60 * kSecond, 101, 101, 101, 101, 4}}},
+        BarCase{"VolumeRestartsWithTheTradingDay", 3600,
+                {{"2024-03-04 14:10:00", "20240304", 100, 99, 101, 50},
+                 {"2024-03-04 14:20:00", "20240304", 102, 101, 103, 70},
+                 {"2024-03-04 21:00:00", "20240305", 103, 102, 104, 4},
+                 {"2024-03-04 21:30:00", "20240305", 104, 103, 105, 9}},
+                {{kMarch4 + 14 * kHour, 100, 102, 100, 102, 70}, {kMarch4 + 21 * kHour, 103, 104, 103, 104, 9}}},
+        // 07:00 China time is 23:00 UTC of the day before: one day bar in China time, two in UTC.
+        BarCase{"DayBarsStartAtChinaMidnight", 86400,
+                {{"2024-03-04 07:00:00", "20240304", 100, 99, 101, 1},
+                 {"2024-03-04 09:00:00", "20240304", 110, 109, 111, 2},
+                 {"2024-03-04 23:59:59", "20240305", 90, 89, 91, 1},
+                 {"2024-03-05 00:00:00", "20240305", 95, 94, 96, 3}},
+                {{kMarch4, 100, 110, 90, 90, 3}, {kMarch4 + kDay, 95, 95, 95, 95, 2}}},
+        BarCase{"TwoDayBarsSpanTwoTradingDays", 2 * 86400,
+                {{"2024-03-04 09:00:00", "20240304", 100, 99, 101, 1},
+                 {"2024-03-04 21:00:00", "20240305", 120, 119, 121, 2},
+                 {"2024-03-05 09:00:00", "20240305", 80, 79, 81, 5},
+                 {"2024-03-06 09:00:00", "20240306", 90, 89, 91, 4}},
+                {{kMarch4, 100, 120, 80, 80, 6}, {kMarch4 + 2 * kDay, 90, 90, 90, 90, 4}}}),
+    [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChartsTest, PushedTickInTheLastBarReplacesItAndANewPeriodTakesANewId) {
+  Open({{"2024-03-04 09:00:00", "20240304", 100, 99, 101, 3}});
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 60 * kSecond)->error_code, 0);
+  const auto chart = KlineChart("SHFE.cu2405", 60 * kSecond);
+  const auto before = (*chart->records->records.Find(0))->Get();
+
+  hooks::PushTick(*api_, R"({"symbol": "SHFE.cu2405", "datetime": "2024-03-04 09:00:40",
+                             "trading_day": "20240304", "last_price": 107, "volume": 8})");
+  api_->RunOnce(0);
+  auto bars = Records(*chart);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].close, 107);
+  EXPECT_EQ(bars[0].volume, 8);
+  EXPECT_EQ(before->close, 100) << "a published bar record must stay as it was";
+
+  hooks::PushTick(*api_, R"({"symbol": "SHFE.cu2405", "datetime": "2024-03-04 09:01:05",
+                             "trading_day": "20240304", "last_price": 103, "volume": 9})");
+  api_->RunOnce(0);
+  bars = Records(*chart);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[1].open, 103);
+  EXPECT_EQ(bars[1].volume, 1);
+  EXPECT_EQ(chart->update_mark, api_->GetChartData()->update_mark);
+}
+
+TEST(BarStart, AlignsOnChinaTimeWithinADay) {
+  using pxlib::standin::BarStart;
+  EXPECT_EQ(BarStart(kMarch4 + 9 * kHour + 59 * kSecond, 60 * kSecond), kMarch4 + 9 * kHour);
+  EXPECT_EQ(BarStart(kMarch4 + 7 * kHour, 86400 * kSecond), kMarch4);
+  EXPECT_EQ(BarStart(kMarch4 - kSecond, 86400 * kSecond), kMarch4 - kDay);
+}
+
+}  // namespace
