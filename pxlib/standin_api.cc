@@ -208,8 +208,12 @@ bool StandinApi::RunPass() {
       still_queued.push_back(std::move(queued));
     }
   }
+  if (closed_) {
+    // Closed by a handler or callback of this pass: what is still waiting ends now, like the rest.
+    for (auto& queued : still_queued) Finish(*queued.command, kClosed, "接口已关闭");
+    return true;
+  }
   for (auto it = still_queued.rbegin(); it != still_queued.rend(); ++it) queue_.push_front(std::move(*it));
-  if (closed_) return finished_any;
 
   std::set<std::string> fed;
   for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
