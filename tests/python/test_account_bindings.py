@@ -1,11 +1,13 @@
-"""Python surface of the account classes and the import classes: signatures, defaults, argument errors."""
+"""Python surface of the account classes, VxAuth and the import classes: signatures, defaults, argument errors."""
 import sys
 
 import pytest
 
 import vxsdk2
+from kit.standin import standin_config  # noqa: F401  (fixture)
 
 RANGE_ERROR = "交易单元指定错误, 交易单元仅支持 1 - 99 中的数字类型."
+EMPTY_AUTH_ERROR = "用户权限认证失败, 用户名或密码不能为空, 请输入正确的Orvane账户信息."
 
 FRONT_ARGS = ("td_url: str = '', broker_id: str = '', app_id: str = '', auth_code: str = '', "
               "user_name: str = '', password: str = '', default_trading_unit: int = 0")
@@ -37,6 +39,9 @@ SIGNATURES = [
                  "设置指定合约模拟交易的每手手续费。", id="set_commission"),
     pytest.param(vxsdk2.VxSim.get_commission, "get_commission(self: vxsdk2.VxSim, symbol: str) -> float",
                  "获取指定合约模拟交易的每手手续费。", id="get_commission"),
+    pytest.param(vxsdk2.VxAuth.__init__,
+                 "__init__(self: vxsdk2.VxAuth, user_name: str, password: str) -> None",
+                 "用户认证类, 使用Orvane账户进行认证授权", id="VxAuth"),
 ]
 
 
@@ -104,6 +109,8 @@ WRONG_ARGUMENTS = [
     pytest.param(lambda: vxsdk2.VxCtp(td_url=None), id="VxCtp-none-url"),
     pytest.param(lambda: vxsdk2.VxRohon(default_trading_unit="2"), id="VxRohon-text-unit"),
     pytest.param(lambda: vxsdk2.VxSim(1.0, "a", "extra"), id="VxSim-too-many"),
+    pytest.param(lambda: vxsdk2.VxAuth(user_name="u"), id="VxAuth-no-password"),
+    pytest.param(lambda: vxsdk2.VxAuth("u", 1), id="VxAuth-number-password"),
     pytest.param(lambda: vxsdk2.VxSim().set_margin("SHFE.cu2201", "1"), id="set_margin-text"),
 ]
 
@@ -145,6 +152,15 @@ def test_rate_methods_need_a_started_account(method, args):
         getattr(vxsdk2.VxSim(account_id="S"), method)(*args)
 
 
+@pytest.mark.parametrize("user,password", [("", "pw"), ("u", ""), ("", "")], ids=["no-user", "no-password", "none"])
+def test_auth_refuses_empty_texts_before_contact(user, password, tmp_path, monkeypatch):
+    # An unreadable configuration would make any contact with the identity client fail differently.
+    monkeypatch.setenv("PXLIB_STANDIN_CONFIG", str(tmp_path / "missing.json"))
+    with pytest.raises(ValueError) as error:
+        vxsdk2.VxAuth(user, password)
+    assert str(error.value) == EMPTY_AUTH_ERROR
+
+
 @pytest.fixture
 def platform_modules(tmp_path, monkeypatch):
     """Small stand-ins for the platform modules, each counting its imports."""
@@ -173,3 +189,12 @@ def test_import_class_fails_like_the_import(cls, monkeypatch):
     monkeypatch.setattr(sys, "path", [p for p in sys.path if p])  # no stand-ins on the path
     with pytest.raises(ModuleNotFoundError, match=cls.__name__):
         cls()
+
+
+def test_auth_login_against_identity_service(standin_config):
+    standin_config(users=[{"login": "alice@example.com", "password": "right", "user_name": "alice"}])
+    assert isinstance(vxsdk2.VxAuth("alice@example.com", "right"), vxsdk2.VxAuth)
+    assert isinstance(vxsdk2.VxAuth(user_name="alice@example.com", password="right"), vxsdk2.VxAuth)
+    with pytest.raises(ValueError) as error:
+        vxsdk2.VxAuth("alice@example.com", "wrong")
+    assert str(error.value) == "用户权限认证失败. 用户名或密码错误"
