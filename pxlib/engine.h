@@ -19,6 +19,8 @@ namespace pxlib {
 struct UserCommand;
 struct VxApiOptions;
 class NodeDb;
+class AccountHisStore;
+class TradingUnitStore;
 namespace md {
 struct Instrument;
 }
@@ -73,6 +75,8 @@ class EngineContext {
   virtual std::shared_ptr<const md::Instrument> Instrument(const std::string& symbol) const = 0;
   /// Return the clock every engine reads: the replay clock in a back-test, else the (mocked) clock, ns.
   virtual int64_t Now() const = 0;
+  /// Return the number of the current run (the chart root's update mark); it grows by one per run.
+  virtual int64_t RunNumber() const = 0;
   /// Return true when the api object replays a back-test.
   virtual bool IsBacktest() const = 0;
   /// File a `future::Notice` with the next sequence number; it publishes with this run.
@@ -110,6 +114,11 @@ class Engine {
   }
   /// Add the symbols this engine needs fed with ticks (ALIVE orders, positions, agents).
   virtual void CollectFedSymbols(std::set<std::string>& symbols) const { (void)symbols; }
+  /// Return the account-history store this engine keeps, or null (the api object then hands out an
+  /// empty one).
+  virtual std::shared_ptr<AccountHisStore> GetAccountHisStore() { return nullptr; }
+  /// Return the trading-unit store this engine keeps, or null (as above).
+  virtual std::shared_ptr<TradingUnitStore> GetTradingUnitStore() { return nullptr; }
   /// Stop for good: the api object closes. Later calls do not come.
   virtual void Close() {}
 };
