@@ -81,7 +81,7 @@ bool FuturesEngine::IsLoggedIn(const std::string& key) const {
   return it != accounts_.end() && it->second.login.connected;
 }
 
-CommandOutcome FuturesEngine::TransferMoney(const std::string& key, double amount, bool deposit) {
+TradeOutcome FuturesEngine::TransferMoney(const std::string& key, double amount, bool deposit) {
   auto it = accounts_.find(key);
   if (it == accounts_.end()) return {kCodeNotFound, "账户未登录: " + key};
   if (!std::isfinite(amount) || amount < 0) return {kCodeArgument, "转账金额错误"};
@@ -100,12 +100,12 @@ CommandOutcome FuturesEngine::TransferMoney(const std::string& key, double amoun
   return {};
 }
 
-CommandOutcome FuturesEngine::ConfirmSettlement(const std::string& key) const {
+TradeOutcome FuturesEngine::ConfirmSettlement(const std::string& key) const {
   if (!IsLoggedIn(key)) return {kCodeNotFound, "账户未登录: " + key};
   return {};
 }
 
-CommandOutcome FuturesEngine::SetRate(const std::string& key, const std::string& instrument_id, bool margin,
+TradeOutcome FuturesEngine::SetRate(const std::string& key, const std::string& instrument_id, bool margin,
                                       double rate) {
   std::string rate_key = key + "|" + instrument_id;
   auto [it, created] = rates_.try_emplace(rate_key);
@@ -166,7 +166,7 @@ const QuoteState* FuturesEngine::FindQuote(const std::string& symbol) const {
 
 // --- orders ------------------------------------------------------------------------------------------
 
-CommandOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderRequest& request, int64_t now,
+TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderRequest& request, int64_t now,
                                           uint64_t run, std::string* order_id) {
   ++order_sequence_;
   const std::string digits = Digits8(order_sequence_);
@@ -261,7 +261,7 @@ CommandOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReq
   return {};
 }
 
-CommandOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text) {
+TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text) {
   order.status = kStatusFinished;
   order.exchange_order_id.clear();
   order.last_msg = text;
@@ -273,7 +273,7 @@ CommandOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string tex
   return {kCodeRefused, std::move(text)};
 }
 
-CommandOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
+TradeOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
   auto it = orders_.find(OrderKeyOf(key, order_id));
   if (it == orders_.end()) return {kCodeNotFound, "委托单不存在: " + order_id};
   if (it->second.status != kStatusAlive) return {kCodeRefused, "委托单已完成, 无法撤单: " + order_id};

@@ -50,11 +50,11 @@ class FuturesEngine {
   /// Tell whether an account has logged in.
   bool IsLoggedIn(const std::string& key) const;
   /// Move money in or out; before the first fill it becomes part of `pre_balance`.
-  CommandOutcome TransferMoney(const std::string& key, double amount, bool deposit);
+  TradeOutcome TransferMoney(const std::string& key, double amount, bool deposit);
   /// Confirm the settlement statement of a logged-in account.
-  CommandOutcome ConfirmSettlement(const std::string& key) const;
+  TradeOutcome ConfirmSettlement(const std::string& key) const;
   /// Set the per-hand margin (or commission) of an instrument id for an account; NaN clears it.
-  CommandOutcome SetRate(const std::string& key, const std::string& instrument_id, bool margin, double rate);
+  TradeOutcome SetRate(const std::string& key, const std::string& instrument_id, bool margin, double rate);
   /// Return the per-hand margin that applies: the rate set, else the instrument's, else 0.
   double MarginPerHand(const std::string& key, const QuoteState& quote) const;
   /// Return the per-hand commission that applies: the rate set, else the instrument's, else 0.
@@ -68,10 +68,10 @@ class FuturesEngine {
 
   // --- orders -----------------------------------------------------------------------------------
   /// Check and accept or refuse an order; `order_id` receives the id given to it (also when refused).
-  CommandOutcome InsertOrder(const std::string& key, const OrderRequest& request, int64_t now, uint64_t run,
+  TradeOutcome InsertOrder(const std::string& key, const OrderRequest& request, int64_t now, uint64_t run,
                              std::string* order_id);
   /// Cancel an ALIVE order of an account.
-  CommandOutcome CancelOrder(const std::string& key, const std::string& order_id);
+  TradeOutcome CancelOrder(const std::string& key, const std::string& order_id);
   /// Fill or expire the ALIVE orders accepted before run `run`; return whether anything happened.
   bool Match(uint64_t run, int64_t now);
   /// Settle the trading day: finish ALIVE orders, write a snapshot, roll today's hands into history.
@@ -111,7 +111,7 @@ class FuturesEngine {
   void Fill(OrderState& order, double price, int64_t now);
   void Finish(OrderState& order, std::string message);
   void ReleaseFrozen(OrderState& order);
-  CommandOutcome RefuseWithRecord(OrderState order, std::string text);
+  TradeOutcome RefuseWithRecord(OrderState order, std::string text);
   void TouchAccount(const std::string& key, int32_t unit);
   void TouchPosition(const PositionState& position);
   void TouchOrder(const OrderState& order);

@@ -70,7 +70,7 @@ struct OrderRequest {
 };
 
 /// Outcome of a command handled by an engine.
-struct CommandOutcome {
+struct TradeOutcome {
   int32_t code = kCodeOk;
   std::string text;
 };

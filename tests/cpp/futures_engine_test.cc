@@ -74,7 +74,7 @@ class EngineFixture {
   }
 
   // Insert in the current run, then run the matcher in the next one.
-  CommandOutcome Insert(const OrderRequest& request, std::string* id) {
+  TradeOutcome Insert(const OrderRequest& request, std::string* id) {
     return engine_.InsertOrder("sim", request, kNow, run_, id);
   }
   void NextRun() {
@@ -113,7 +113,7 @@ TEST_P(OrderCases, AcceptRefuseAndMatch) {
   const OrderCase& c = GetParam();
   EngineFixture f;
   std::string id;
-  CommandOutcome outcome = f.Insert(c.request(), &id);
+  TradeOutcome outcome = f.Insert(c.request(), &id);
   EXPECT_EQ(outcome.code, c.code) << outcome.text;
   EXPECT_EQ(id.rfind("PX", 0), 0u);
   EXPECT_EQ(id.size(), 10u);
@@ -244,10 +244,10 @@ TEST(EngineCancel, FinishedOrUnknownOrderFailsWithText) {
   std::string id;
   ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010), &id).code, kCodeOk);
   f.NextRun();
-  CommandOutcome finished = f.engine_.CancelOrder("sim", id);
+  TradeOutcome finished = f.engine_.CancelOrder("sim", id);
   EXPECT_EQ(finished.code, kCodeRefused);
   EXPECT_NE(finished.text.find(id), std::string::npos);
-  CommandOutcome unknown = f.engine_.CancelOrder("sim", "PX99999999");
+  TradeOutcome unknown = f.engine_.CancelOrder("sim", "PX99999999");
   EXPECT_EQ(unknown.code, kCodeNotFound);
   EXPECT_FALSE(unknown.text.empty());
   // Another account cannot cancel it either.
