@@ -497,6 +497,15 @@ bool FuturesEngine::IsTrading(const std::string& symbol) const {
   return false;
 }
 
+void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {
+  for (const auto& [order_key, order] : orders_) {
+    if (order.status == kStatusAlive) symbols.insert(order.Symbol());
+  }
+  for (const auto& [position_key, position] : positions_) {
+    if (position.long_side.Hands() > 0 || position.short_side.Hands() > 0) symbols.insert(position.Symbol());
+  }
+}
+
 // --- reading -----------------------------------------------------------------------------------------
 
 FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {

@@ -78,6 +78,8 @@ class FuturesEngine {
   void Settle(const std::string& trading_day, int64_t now);
   /// Tell whether any order is ALIVE for a symbol, or any position holds hands in it.
   bool IsTrading(const std::string& symbol) const;
+  /// Add every symbol with an ALIVE order or held hands.
+  void CollectSymbols(std::set<std::string>& symbols) const;
 
   // --- reading ----------------------------------------------------------------------------------
   /// Compute the funds of an account's unit (0: the whole account).

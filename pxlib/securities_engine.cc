@@ -266,6 +266,15 @@ bool SecuritiesEngine::IsTrading(const std::string& symbol) const {
   return false;
 }
 
+void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
+  for (const auto& [order_key, order] : orders_) {
+    if (order.status == kStatusAlive) symbols.insert(order.Symbol());
+  }
+  for (const auto& [position_key, position] : positions_) {
+    if (position.volume > 0) symbols.insert(position.Symbol());
+  }
+}
+
 StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
   StockFundsState funds;
   funds.key = key;

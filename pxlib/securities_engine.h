@@ -139,6 +139,8 @@ class SecuritiesEngine {
   void Settle(const std::string& trading_day);
   /// Tell whether a symbol has an ALIVE order or held shares.
   bool IsTrading(const std::string& symbol) const;
+  /// Add every symbol with an ALIVE order or held hands.
+  void CollectSymbols(std::set<std::string>& symbols) const;
 
   /// Return the funds of an account.
   StockFundsState Funds(const std::string& key) const;
