@@ -257,6 +257,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   if (units_) units_->AddOrder(key, order.unit, id);
   TouchOrder(order);
   TouchAccount(key, order.unit);
+  alive_.insert(OrderKeyOf(key, id));
   orders_[OrderKeyOf(key, id)] = std::move(order);
   return {};
 }
@@ -299,14 +300,18 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
   ReleaseFrozen(order);
   order.status = kStatusFinished;
   order.last_msg = std::move(message);
+  alive_.erase(OrderKeyOf(order.key, order.order_id));
   TouchOrder(order);
   TouchAccount(order.key, order.unit);
 }
 
 bool FuturesEngine::Match(uint64_t run, int64_t now) {
   bool changed = false;
-  for (auto& [order_key, order] : orders_) {
-    if (order.status != kStatusAlive || order.insert_run >= run) continue;
+  // Fills and expiries leave the alive set while it is walked: walk a copy.
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) {
+    OrderState& order = orders_.at(order_key);
+    if (order.insert_run >= run) continue;
     const QuoteState* quote = FindQuote(order.Symbol());
     double price = kNaN;
     if (quote) {
@@ -403,6 +408,7 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   order.volume_left = 0;
   order.status = kStatusFinished;
   order.last_msg = "全部成交";
+  alive_.erase(OrderKeyOf(order.key, order.order_id));
   TouchOrder(order);
   TouchAccount(order.key, order.unit);
 }
@@ -440,9 +446,8 @@ void FuturesEngine::Revalue(PositionState& position) const {
 }
 
 void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
-  for (auto& [order_key, order] : orders_) {
-    if (order.status == kStatusAlive) Finish(order, "交易日结束, 委托已撤销");
-  }
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) Finish(orders_.at(order_key), "交易日结束, 委托已撤销");
   // Value every position at the day's settlement price (the last price when the data has none).
   for (auto& [position_key, position] : positions_) {
     const QuoteState* quote = FindQuote(position.Symbol());
@@ -488,8 +493,8 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
 }
 
 bool FuturesEngine::IsTrading(const std::string& symbol) const {
-  for (const auto& [order_key, order] : orders_) {
-    if (order.status == kStatusAlive && order.Symbol() == symbol) return true;
+  for (const std::string& order_key : alive_) {
+    if (orders_.at(order_key).Symbol() == symbol) return true;
   }
   for (const auto& [position_key, position] : positions_) {
     if (position.Symbol() == symbol && (position.long_side.Hands() > 0 || position.short_side.Hands() > 0)) return true;
@@ -498,9 +503,7 @@ bool FuturesEngine::IsTrading(const std::string& symbol) const {
 }
 
 void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {
-  for (const auto& [order_key, order] : orders_) {
-    if (order.status == kStatusAlive) symbols.insert(order.Symbol());
-  }
+  for (const std::string& order_key : alive_) symbols.insert(orders_.at(order_key).Symbol());
   for (const auto& [position_key, position] : positions_) {
     if (position.long_side.Hands() > 0 || position.short_side.Hands() > 0) symbols.insert(position.Symbol());
   }
@@ -537,8 +540,9 @@ FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
       funds.market_value += side->market_value;
     }
   }
-  for (const auto& [order_key, order] : orders_) {
-    if (order.key != key || order.status != kStatusAlive || (!whole && order.unit != unit)) continue;
+  for (const std::string& order_key : alive_) {
+    const OrderState& order = orders_.at(order_key);
+    if (order.key != key || (!whole && order.unit != unit)) continue;
     funds.frozen_margin += order.frozen_margin;
     funds.frozen_commission += order.frozen_commission;
     funds.frozen_premium += order.frozen_premium;

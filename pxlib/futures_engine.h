@@ -126,6 +126,7 @@ class FuturesEngine {
   std::map<std::string, QuoteState> quotes_;
   std::map<std::string, RateState> rates_;          // key|instrument id
   std::map<std::string, OrderState> orders_;        // key|order id
+  std::set<std::string> alive_;                     // keys of the ALIVE orders
   std::map<std::string, PositionState> positions_;  // key|unit|symbol
   uint32_t order_sequence_ = 0;
   int32_t trade_sequence_ = 0;
