@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "core/rapidjson_config.h"
 
 namespace pxlib::standin {
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+// NaN-safe: a figure that is NaN is written as "-" and the text stays parseable.
+using JsonWriter = json_serdes::JsonTextWriter;
 
 void Text(JsonWriter& w, const char* name, const std::string& value) {
   w.Key(name);

@@ -6,8 +6,7 @@
 
 #include <string_view>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "core/rapidjson_config.h"
 
 namespace pxlib::standin {
 namespace {
@@ -62,7 +61,7 @@ const std::map<int32_t, UnitEntry>* TradingUnitFile::Find(const std::string& key
 
 std::string TradingUnitFile::ToJsonText() const {
   rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+  json_serdes::JsonTextWriter w(buffer);
   w.StartObject();
   w.Key("version");
   w.Int(1);

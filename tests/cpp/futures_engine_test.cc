@@ -5,7 +5,7 @@
 #include <optional>
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "core/rapidjson_config.h"
 
 namespace pxlib::standin {
 namespace {

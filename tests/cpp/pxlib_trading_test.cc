@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include <rapidjson/document.h>
+#include "core/rapidjson_config.h"
 
 #include "core/commands.h"
 #include "core/fieldlog.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "core/rapidjson_config.h"
 
 namespace pxlib::standin {
 namespace {
