@@ -346,4 +346,61 @@ TEST_F(TradingTest, TradingUnitStoreFollowsUnitsAndDeletes) {
   EXPECT_TRUE(Published<future::Position>("trader|3|DCE.m2409"));
 }
 
+// The identity's own accounts: admitted only for the user bound to the api object's token.
+TEST(IdentityAccounts, AdmittedThroughTheTokenOnly) {
+  standin_kit::TempDir data;
+  standin_kit::WriteDataSet(data.path(), kInstruments, {});
+  standin_kit::ScopedConfig config(
+      {{"alice", "secret", "alice_u", std::nullopt}},
+      R"("fronts": {"wss://lm.test/trade": {"kind": "futures", "accept_identity": true},)"
+      R"( "wss://stock.test/trade": {"kind": "securities", "accept_identity": true}})");
+  auto identity = OrvaneId::Create(fieldlog::GetRootLogger(), "orvane_vx", "", "", "");
+  std::string error;
+  ASSERT_TRUE(identity->Login("alice", "secret", error, "")) << error;
+
+  auto run = [&](const std::string& token, const std::shared_ptr<UserCommand>& command) {
+    VxApiOptions options;
+    options.md_url = data.path().string();
+    options.access_token = token;
+    auto api = VxApi::Create(options, fieldlog::GetRootLogger());
+    api->SendCommand(command);
+    for (int i = 0; i < 200 && command->status != kCommandFinished; ++i) api->RunOnce(50);
+    return api;
+  };
+  auto futures_login = [] {
+    auto login = std::make_shared<future::ReqLogin>("alice_u");
+    login->login_kind = 2;
+    login->user_name = login->password = "alice_u";
+    login->broker_id = "Lumo模拟";
+    login->trading_front = "wss://lm.test/trade";
+    return login;
+  };
+
+  auto admitted = futures_login();
+  auto api = run(identity->GetAccessToken(), admitted);
+  EXPECT_EQ(admitted->error_code, 0) << admitted->error_text;
+  auto state = api->GetNodeDb()->GetNode<future::LoginState>("alice_u");
+  ASSERT_TRUE(state && state->first_snapshot);
+  EXPECT_TRUE(state->first_snapshot->ready);
+  api->Close();
+
+  // Anyone else sending the user name as password is refused.
+  auto impostor = futures_login();
+  run("", impostor)->Close();
+  EXPECT_EQ(impostor->error_code, 5);
+
+  auto stock_login = std::make_shared<security::ReqLogin>("alice_u-sim-securities");
+  stock_login->login_kind = 1;
+  stock_login->user_name = stock_login->password = "alice_u-sim-securities";
+  stock_login->trading_front = "wss://stock.test/trade";
+  stock_login->broker_id = "Lumo股票模拟";
+  api = run(identity->GetAccessToken(), stock_login);
+  EXPECT_EQ(stock_login->error_code, 0) << stock_login->error_text;
+  auto stock_state = api->GetNodeDb()->first_store()->table<security::LoginState>();
+  ASSERT_EQ(stock_state.count("alice_u-sim-securities"), 1u);
+  EXPECT_TRUE(api->GetNodeDb()->first_store()->table<security::Account>().count("alice_u-sim-securities|CNY"));
+  api->Close();
+  identity->Close();
+}
+
 }  // namespace
