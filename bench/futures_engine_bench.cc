@@ -140,6 +140,7 @@ void QuoteToFillLatency(int samples) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int samples = argc > 2 ? std::atoi(argv[2]) : 1000;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   EngineThroughput(count);
   QuoteToFillLatency(samples);
   return 0;

@@ -258,6 +258,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   TouchOrder(order);
   TouchAccount(key, order.unit);
   alive_.insert(OrderKeyOf(key, id));
+  AddFrozen(order, 1.0);
   orders_[OrderKeyOf(key, id)] = std::move(order);
   return {};
 }
@@ -292,8 +293,21 @@ void FuturesEngine::ReleaseFrozen(OrderState& order) {
       TouchPosition(position->second);
     }
   }
+  AddFrozen(order, -1.0);
   order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
   order.frozen_his = order.frozen_today = 0;
+}
+
+void FuturesEngine::AddFrozen(const OrderState& order, double sign) {
+  UnitBook& unit = accounts_.at(order.key).units[order.unit];
+  // Sums return to exactly zero when the last order lets go, whatever rounding crept in.
+  auto add = [sign](double& total, double amount) {
+    total += sign * amount;
+    if (std::fabs(total) < 1e-6) total = 0;
+  };
+  add(unit.frozen_margin, order.frozen_margin);
+  add(unit.frozen_commission, order.frozen_commission);
+  add(unit.frozen_premium, order.frozen_premium);
 }
 
 void FuturesEngine::Finish(OrderState& order, std::string message) {
@@ -530,6 +544,9 @@ FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
     funds.close_profit += unit_book.close_profit;
     funds.commission += unit_book.commission;
     funds.premium += unit_book.premium;
+    funds.frozen_margin += unit_book.frozen_margin;
+    funds.frozen_commission += unit_book.frozen_commission;
+    funds.frozen_premium += unit_book.frozen_premium;
   }
   for (const auto& [position_key, position] : positions_) {
     if (position.key != key || (!whole && position.unit != unit)) continue;
@@ -539,13 +556,6 @@ FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
       funds.margin += side->margin;
       funds.market_value += side->market_value;
     }
-  }
-  for (const std::string& order_key : alive_) {
-    const OrderState& order = orders_.at(order_key);
-    if (order.key != key || (!whole && order.unit != unit)) continue;
-    funds.frozen_margin += order.frozen_margin;
-    funds.frozen_commission += order.frozen_commission;
-    funds.frozen_premium += order.frozen_premium;
   }
   funds.balance = funds.pre_balance + funds.deposit - funds.withdraw + funds.close_profit + funds.position_profit +
                   funds.premium - funds.commission;

@@ -97,6 +97,10 @@ class FuturesEngine {
     double close_profit = 0;
     double commission = 0;
     double premium = 0;
+    // Held by the unit's ALIVE orders; kept as running sums so funds never walk the orders.
+    double frozen_margin = 0;
+    double frozen_commission = 0;
+    double frozen_premium = 0;
   };
   struct AccountBook {
     int32_t login_kind = 0;
@@ -113,6 +117,7 @@ class FuturesEngine {
   void Fill(OrderState& order, double price, int64_t now);
   void Finish(OrderState& order, std::string message);
   void ReleaseFrozen(OrderState& order);
+  void AddFrozen(const OrderState& order, double sign);
   TradeOutcome RefuseWithRecord(OrderState order, std::string text);
   void TouchAccount(const std::string& key, int32_t unit);
   void TouchPosition(const PositionState& position);
