@@ -1,15 +1,20 @@
-// Test-only module: tick and K-line serials over the pxlib stand-in, handed to Python as DataFrames, with
-// the update loop's refresh and the serial part of the change test.
+// Test-only module: the serial methods and the symbol information query of VxApi bound on a small api object
+// over the pxlib stand-in, with the update loop's refresh and the serial part of the change test.
 #include <pybind11/pybind11.h>
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
-#include "api/dataframe_bridge.h"
 #include "api/serial_subscription.h"
+#include "api/symbol_info.h"
+#include "core/commands.h"
 #include "core/fieldlog.h"
 #include "core/pxlib_api.h"
+#include "core/node_db.h"
+#include "module/serial_methods.h"
+#include "module/symbol_info_method.h"
 
 namespace py = pybind11;
 
@@ -27,17 +32,26 @@ class SerialProbe {
   }
   ~SerialProbe() { source_.api->Close(); }
 
-  py::object TickFrame(py::object self, const std::string& symbol, int32_t length) {
-    const auto serial = VxSdk2::GetTickSerial(source_, ticks_, symbol, length);
-    return VxSdk2::MakeSerialDataFrame("tick", symbol, serial->length(), static_cast<int32_t>(serial->columns().size()),
-                                       serial->buffer(), serial->columns(), std::move(self));
+  std::shared_ptr<TickWrapper> GetTickSerial(const std::string& symbol, int32_t data_length) {
+    return VxSdk2::GetTickSerial(source_, ticks_, symbol, data_length);
   }
 
-  py::object KlineFrame(py::object self, const std::string& symbol, int32_t duration, int32_t length) {
-    const auto serial = VxSdk2::GetKlineSerial(source_, klines_, symbol, duration, length);
-    return VxSdk2::MakeSerialDataFrame("kline", VxSdk2::KlineSerialKey(symbol, duration), serial->length(),
-                                       static_cast<int32_t>(serial->columns().size()), serial->buffer(),
-                                       serial->columns(), std::move(self));
+  std::shared_ptr<KlineWrapper> GetKlineSerial(const std::string& symbol, int32_t duration, int32_t data_length) {
+    return VxSdk2::GetKlineSerial(source_, klines_, symbol, duration, data_length);
+  }
+
+  std::string QuerySymbolInfo(py::object symbol) {
+    return VxSdk2::QuerySymbolInfoJson(symbol, [this](const std::string& text) {
+      auto node = source_.api->GetNodeDb()->GetNode<pxlib::md::Instrument>(text);
+      if (!node) {
+        auto command = pxlib::md::MakeSubscribeObjectInfo();
+        command->symbols = {text};
+        pxlib::SyncRequest(source_.api, command);
+        node = source_.api->GetNodeDb()->GetNode<pxlib::md::Instrument>(text);
+      }
+      if (!node) throw std::invalid_argument("合约代码不存在: " + text);
+      return node;
+    });
   }
 
   bool WaitUpdate() {
@@ -62,16 +76,9 @@ class SerialProbe {
 }  // namespace
 
 PYBIND11_MODULE(vxsdk2_serial_probe, m) {
-  py::class_<SerialProbe>(m, "SerialProbe")
-      .def(py::init<const std::string&>())
-      .def("get_tick_serial",
-           [](py::object self, const std::string& symbol, int32_t length) {
-             return self.cast<SerialProbe&>().TickFrame(self, symbol, length);
-           })
-      .def("get_kline_serial",
-           [](py::object self, const std::string& symbol, int32_t duration, int32_t length) {
-             return self.cast<SerialProbe&>().KlineFrame(self, symbol, duration, length);
-           })
-      .def("wait_update", &SerialProbe::WaitUpdate)
-      .def("is_changing", &SerialProbe::IsChanging);
+  py::class_<SerialProbe> probe(m, "SerialProbe");
+  probe.def(py::init<const std::string&>());
+  VxSdk2::BindSerialMethods(probe);
+  VxSdk2::BindQuerySymbolInfo(probe);
+  probe.def("wait_update", &SerialProbe::WaitUpdate).def("is_changing", &SerialProbe::IsChanging);
 }

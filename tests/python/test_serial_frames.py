@@ -106,3 +106,61 @@ def test_frame_keeps_the_api_object_alive(dataset, probe_module):
     gc.collect()
     assert alive() is None
 
+
+
+def test_methods_signatures_and_defaults(probe_module):
+    tick_doc = probe_module.SerialProbe.get_tick_serial.__doc__
+    kline_doc = probe_module.SerialProbe.get_kline_serial.__doc__
+    assert tick_doc.startswith("get_tick_serial(self: object, symbol: str = '', data_length: int = 200) -> object\n")
+    assert "获取tick序列数据" in tick_doc
+    assert kline_doc.startswith("get_kline_serial(self: object, symbol: str = '', duration_seconds: int = 60, "
+                                "data_length: int = 200) -> object\n")
+    assert "获取指定时间段内的 K 线序列." in kline_doc
+
+
+@pytest.mark.parametrize("call, error, text", [
+    pytest.param(lambda api: api.get_tick_serial(SYMBOL, 0), ValueError,
+                 "Tick 数据序列长度 0 错误, 请检查序列长度是否填写正确.", id="tick-length"),
+    pytest.param(lambda api: api.get_kline_serial(SYMBOL, 90000, 10), ValueError,
+                 "K 线数据周期 90000 错误, 请检查参数是否填写正确.", id="kline-duration"),
+    pytest.param(lambda api: api.get_tick_serial("SHFE.none", 10), RuntimeError, "SHFE.none", id="refused"),
+])
+def test_refusals_reach_python_as_their_errors(dataset, probe_module, call, error, text):
+    api = probe_module.SerialProbe(str(dataset))
+    with pytest.raises(error, match=text):
+        call(api)
+
+
+INFO_COLUMNS = ["instrument_id", "instrument_name", "exchange_id", "product_id", "price_tick", "volume_multiple",
+                "max_limit_order_volume", "max_market_order_volume", "underlying_symbol", "strike_price", "expired",
+                "expire_datetime", "delivery_year", "delivery_month", "last_exercise_datetime", "upper_limit",
+                "lower_limit", "pre_settlement", "pre_open_interest", "pre_close"]
+
+
+@pytest.mark.parametrize("symbol, ids", [
+    pytest.param(SYMBOL, ["cu2405"], id="one"),
+    pytest.param([SYMBOL, "DCE.m2409-C-3300", SYMBOL], ["cu2405", "m2409-C-3300", "cu2405"], id="list-in-order"),
+])
+def test_query_symbol_info_rows(dataset, probe_module, symbol, ids):
+    api = probe_module.SerialProbe(str(dataset))
+    df = api.query_symbol_info(symbol)
+    assert list(df.columns) == INFO_COLUMNS
+    assert df.instrument_id.tolist() == ids
+    if isinstance(symbol, list):
+        assert df.underlying_symbol.tolist()[1] == "DCE.m2409"
+
+
+@pytest.mark.parametrize("symbol, error, text", [
+    pytest.param(("SHFE.cu2405",), RuntimeError, "参数错误, symbol 仅支持 str 和 list 类型", id="tuple"),
+    pytest.param(None, RuntimeError, "参数错误, symbol 仅支持 str 和 list 类型", id="none"),
+    pytest.param([SYMBOL, "SHFE.none"], ValueError, "SHFE.none", id="unknown-in-list"),
+])
+def test_query_symbol_info_refusals(dataset, probe_module, symbol, error, text):
+    api = probe_module.SerialProbe(str(dataset))
+    with pytest.raises(error, match=text):
+        api.query_symbol_info(symbol)
+
+
+def test_query_symbol_info_docstring(probe_module):
+    doc = probe_module.SerialProbe.query_symbol_info.__doc__
+    assert doc.startswith("query_symbol_info(self: object, symbol: object) -> object\n\n\n查询合约信息.\n")
