@@ -29,17 +29,12 @@ bool ChartLookupPaused(const SerialSource& source) {
 }
 
 // Run pxlib in slices until the buffer's first data arrived; `find_chart` sets the chart and refreshes.
-// On a time-out the entry under `key` goes again, so that a later request subscribes and waits anew.
-template <typename Map>
-void WaitForFirstData(const SerialSource& source, Map& serials, const std::string& key,
-                      typename Map::mapped_type& buffer, const std::function<void()>& find_chart,
+template <typename Buffer>
+void WaitForFirstData(const SerialSource& source, const Buffer& buffer, const std::function<void()>& find_chart,
                       const std::string& timeout_text) {
   const auto start = std::chrono::steady_clock::now();
   while (buffer->last_id() == -1) {
-    if (std::chrono::steady_clock::now() - start > source.wait_limit) {
-      serials.erase(key);
-      throw std::runtime_error(timeout_text);
-    }
+    if (std::chrono::steady_clock::now() - start > source.wait_limit) throw std::runtime_error(timeout_text);
     source.api->RunOnce(kSerialWaitSliceMs);
     if (!ChartLookupPaused(source)) find_chart();
   }
@@ -59,17 +54,17 @@ std::shared_ptr<TickWrapper> GetTickSerial(const SerialSource& source, TickSeria
   }
   if (const auto found = serials.find(symbol); found != serials.end()) return found->second;
 
+  // The buffer joins the map only once its first data arrived: a refused or timed-out subscription leaves
+  // nothing behind, so that a later request subscribes and waits anew instead of getting zeros for good.
   auto buffer = std::make_shared<TickWrapper>(data_length);
-  serials[symbol] = buffer;
   const auto command = MakeChartRequest(source, symbol, "vxsdk2_sub_tick_" + SanitizeName(symbol), 0, data_length);
   pxlib::SyncRequest(source.api, command);
   if (command->error_code != 0) {
     fieldlog::LogInfoMessage("req_subscribe_tick failed");
-    serials.erase(symbol);
     throw std::runtime_error("订阅 " + symbol + " 的 Tick 失败: " + command->error_text);
   }
   WaitForFirstData(
-      source, serials, symbol, buffer,
+      source, buffer,
       [&] {
         const auto root = source.api->GetChartData();
         const auto* node = root && root->charts ? root->charts->ticks.Find(symbol) : nullptr;
@@ -77,6 +72,7 @@ std::shared_ptr<TickWrapper> GetTickSerial(const SerialSource& source, TickSeria
         buffer->Refresh();
       },
       "获取 " + symbol + " 的 Tick 超时, 请检查客户端及网络是否正常.");
+  serials[symbol] = buffer;
   return buffer;
 }
 
@@ -91,8 +87,7 @@ std::shared_ptr<KlineWrapper> GetKlineSerial(const SerialSource& source, KlineSe
   const std::string key = KlineSerialKey(symbol, duration_seconds);
   if (const auto found = serials.find(key); found != serials.end()) return found->second;
 
-  auto buffer = std::make_shared<KlineWrapper>(duration_seconds, data_length);
-  serials[key] = buffer;
+  auto buffer = std::make_shared<KlineWrapper>(duration_seconds, data_length);  // joins the map on success only
   const int64_t duration_ns = static_cast<int64_t>(duration_seconds) * kSecondNs;
   const auto command =
       MakeChartRequest(source, symbol, "vxsdk2_sub_kline_" + SanitizeName(key), duration_ns, data_length);
@@ -101,12 +96,11 @@ std::shared_ptr<KlineWrapper> GetKlineSerial(const SerialSource& source, KlineSe
     fieldlog::Logger& logger = fieldlog::LogInfo();
     logger.AppendField("msg", "req_subscribe_kline failed");
     logger.Emit(fieldlog::kLevelInfo);
-    serials.erase(key);
     throw std::runtime_error("订阅 " + symbol + " (" + std::to_string(duration_seconds) + ") 的K线失败: " +
                              command->error_text);
   }
   WaitForFirstData(
-      source, serials, key, buffer,
+      source, buffer,
       [&] {
         const auto root = source.api->GetChartData();
         const auto* symbol_node = root && root->charts ? root->charts->klines.Find(symbol) : nullptr;
@@ -117,6 +111,7 @@ std::shared_ptr<KlineWrapper> GetKlineSerial(const SerialSource& source, KlineSe
         buffer->Refresh();
       },
       "获取 " + symbol + " (" + std::to_string(duration_seconds) + ") 的K线超时，请检查客户端及网络是否正常.");
+  serials[key] = buffer;
   return buffer;
 }
 
