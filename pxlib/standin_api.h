@@ -97,6 +97,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::shared_ptr<ReplayService> replay_;  // set in a back-test
   std::vector<std::unique_ptr<Engine>> engines_;
   std::map<int32_t, Engine*> handlers_;
+  std::shared_ptr<AccountHisStore> empty_history_;  // handed out when no engine keeps a store
+  std::shared_ptr<TradingUnitStore> empty_units_;
   std::deque<QueuedCommand> queue_;
   std::set<int32_t> never_answer_;
   std::map<int32_t, ForcedFailure> forced_failures_;
