@@ -22,8 +22,8 @@ def test_backtest_registers_between_market_maker_and_accounts():
 def test_constructor_signature_and_docstring():
     doc = vxsdk2.VxBacktest.__init__.__doc__
     assert doc.startswith(
-        "__init__(self: vxsdk2.VxBacktest, start_dt: datetime.datetime, end_dt: datetime.datetime) -> None\n\n"
-        "Vexa2 回测类\n")
+        "__init__(self: vxsdk2.VxBacktest, start_dt: datetime.datetime, end_dt: datetime.datetime) -> None\n"
+        "\n\nVexa2 回测类\n")  # the docstring itself opens with a blank line
     assert "start_dt (datetime)" in doc and "end_dt (datetime)" in doc
     assert vxsdk2.VxBacktest.__doc__ is None
 
