@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ class MarketData {
     tick_sink_ = std::move(sink);
   }
 
+  /// Return the time of the first tick of a fed symbol (quote set or `engine_symbols`) or of the first
+  /// settlement of the data set's calendar strictly after `now`; nothing when neither is left.
+  std::optional<int64_t> NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now);
+
   /// Return the symbols whose quotes are subscribed.
   const std::set<std::string>& quote_set() const { return quote_set_; }
 
@@ -93,6 +98,7 @@ class MarketData {
   uint64_t push_offset_ = 0;
   std::string push_partial_;
   std::function<void(EngineContext&, const std::string&, const TickRow&)> tick_sink_;
+  bool calendar_complete_ = false;  // every tick file has been read, so the calendar holds every day
 };
 
 }  // namespace pxlib::standin
