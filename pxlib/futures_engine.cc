@@ -188,9 +188,11 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   const QuoteState* quote = FindQuote(symbol);
   if (!quote) return {kCodeNotFound, "合约不存在: " + symbol};
   if ((quote->ins_class & (kClassFuture | kClassOption)) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  // A limit is known when positive: records without price limits carry NaN or 0.
+  auto known = [](double limit) { return std::isfinite(limit) && limit > 0; };
   if (request.price_type == kPriceLimit &&
-      ((std::isfinite(quote->upper_limit) && request.limit_price > quote->upper_limit) ||
-       (std::isfinite(quote->lower_limit) && request.limit_price < quote->lower_limit))) {
+      ((known(quote->upper_limit) && request.limit_price > quote->upper_limit) ||
+       (known(quote->lower_limit) && request.limit_price < quote->lower_limit))) {
     return {kCodeArgument, "委托价格超出涨跌停板"};
   }
 
