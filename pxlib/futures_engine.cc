@@ -501,21 +501,11 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
     Revalue(position);
     TouchPosition(position);
   }
-  // Unit pre-balances carried the units' close profits; the whole account carries them already.
+  // Every funds record of every account moved to its new day.
   for (auto& [key, book] : accounts_) {
     for (const auto& [unit, unit_book] : book.units) TouchAccount(key, unit);
   }
   if (!accounts_.empty()) new_notices_.push_back("结算完成, 交易日 " + trading_day);
-}
-
-bool FuturesEngine::IsTrading(const std::string& symbol) const {
-  for (const std::string& order_key : alive_) {
-    if (orders_.at(order_key).Symbol() == symbol) return true;
-  }
-  for (const auto& [position_key, position] : positions_) {
-    if (position.Symbol() == symbol && (position.long_side.Hands() > 0 || position.short_side.Hands() > 0)) return true;
-  }
-  return false;
 }
 
 void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {
