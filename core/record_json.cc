@@ -10,10 +10,7 @@ namespace {
 
 // Each converter reads its own copy of the process-wide table, made on first use (thread-safe static init), so a
 // writer never depends on the order in which static tables of other units are destroyed at exit.
-template <typename Table>
-CodeNameTable CopyTable(const Table& table) {
-  return CodeNameTable(table.begin(), table.end());
-}
+CodeNameTable CopyTable(const EnumNameTable& table) { return table; }
 
 const CodeNameTable& GetDirectionNames() {
   static const CodeNameTable names = CopyTable(DirectionNames);

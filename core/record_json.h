@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/enum_names.h"
 #include "core/future_records.h"
 #include "core/json_serdes.h"
 #include "core/md_records.h"
@@ -15,7 +16,7 @@
 namespace VxSdk2 {
 
 /// Code-to-name table of one enumeration, in ascending code order.
-using CodeNameTable = std::map<std::int32_t, std::string>;
+using CodeNameTable = EnumNameTable;
 
 /// Serialiser of one record into a JSON object; the enumeration converters also read names back into codes.
 ///

@@ -12,6 +12,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "module/binding_conventions.h"
 #include "module/collection_types.h"
 #include "objects/collection_view.h"
 
@@ -111,17 +112,16 @@ void RegisterCollection(py::module_& m, const std::string& name) {
   cls.def("__contains__", [](const Map&, const py::object&) { return false; });
   cls.def("__len__", [](const Map& map) { return map.size(); });
 
-  cls.def_property_readonly("_unit_id", &CollectionUnitId<T>, py::return_value_policy::reference_internal);
-  cls.def_property_readonly(
-      "_keys",
+  DefProperty(cls, "_unit_id", &CollectionUnitId<T>, "");
+  DefProperty(
+      cls, "_keys",
       [](const Map& map) {
         py::list keys;
         for (const auto& entry : map) keys.append(py::str(entry.first));
         return keys;
       },
-      py::return_value_policy::reference_internal);
-  cls.def_property_readonly("_user_key", &CollectionUserKey<T>, py::return_value_policy::reference_internal,
-                            "多账户中用于区分用户");
+      "");
+  DefProperty(cls, "_user_key", &CollectionUserKey<T>, "多账户中用于区分用户");
   // Appended after the map's own overloads, which always match first; kept for the docstrings they add.
   cls.def("keys", [](const Map& map) { return CollectionKeys<T>(map); });
   cls.def("values", [](const Map& map) {
