@@ -18,12 +18,12 @@ namespace VxSdk2 {
 template <typename T>
 using NodeMap = std::map<std::string, NodePtr<T>>;
 
-/// Return the user key of a record: its first text field.
+/// Return the user key of a record: what its view shows as `_user_key` (futures) or `user_id` (securities).
 inline const std::string& UserKeyOf(const pxlib::future::Order& r) { return r.user_key; }
 inline const std::string& UserKeyOf(const pxlib::future::Trade& r) { return r.user_key; }
 inline const std::string& UserKeyOf(const pxlib::future::Position& r) { return r.user_key; }
 inline const std::string& UserKeyOf(const pxlib::security::Position& r) { return r.user_id; }
-inline const std::string& UserKeyOf(const pxlib::security::Order& r) { return r.user_key; }
+inline const std::string& UserKeyOf(const pxlib::security::Order& r) { return r.user_id; }
 inline const std::string& UserKeyOf(const pxlib::security::Trade& r) { return r.user_id; }
 
 /// Return the unit id of the first entry's current record: 0 for an empty map, an absent record or unit -1.

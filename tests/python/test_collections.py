@@ -9,12 +9,12 @@ COLLECTIONS = [
     pytest.param(vxsdk2.Positions, "position", "Position", "_user_key", id="Positions"),
     pytest.param(vxsdk2.SecurityPositions, "security_position", "SecurityPosition", "user_id",
                  id="SecurityPositions"),
-    pytest.param(vxsdk2.SecuritiesOrders, "security_order", "SecuritiesOrder", "user_key", id="SecuritiesOrders"),
+    pytest.param(vxsdk2.SecuritiesOrders, "security_order", "SecuritiesOrder", "user_id", id="SecuritiesOrders"),
     pytest.param(vxsdk2.SecuritiesTrades, "security_trade", "SecuritiesTrade", "user_id", id="SecuritiesTrades"),
 ]
 
 # The record field that holds a collection's user key, as the maker module names it.
-USER_KEY_FIELD = {"_user_key": "user_key", "user_id": "user_id", "user_key": "user_key"}
+USER_KEY_FIELD = {"_user_key": "user_key", "user_id": "user_id"}
 
 
 @pytest.mark.parametrize("cls, kind, view, user_key", COLLECTIONS)
