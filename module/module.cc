@@ -34,6 +34,7 @@ void RegisterModule(py::module_& m) {
   // TradingStatus, Order, Orders, Trade, Trades, Account, Position, Positions, SecurityAccount,
   // SecurityPosition, SecurityPositions, SecuritiesOrder, SecuritiesOrders, SecuritiesTrade,
   // SecuritiesTrades, VxAuth/ta/vxdatetime/tafunc, VxApi.
+  RegisterAccountClasses(m);
   RegisterQuote(m);
   RegisterTradingStatus(m);
   RegisterOrder(m);
@@ -50,6 +51,7 @@ void RegisterModule(py::module_& m) {
   RegisterSecuritiesOrders(m);
   RegisterSecuritiesTrade(m);
   RegisterSecuritiesTrades(m);
+  RegisterAuthAndImportClasses(m);
   m.attr("__version__") = kModuleVersion;
 }
 
