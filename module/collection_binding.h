@@ -48,7 +48,9 @@ void RegisterCollection(py::module_& m, const std::string& name) {
   using ValuesView = CollectionValuesView<T>;
   using ItemsView = CollectionItemsView<T>;
 
-  // Views first, so the collection's signatures can name them.
+  // The class first, then its views (before any member that returns one, so signatures can name them).
+  py::class_<Map, std::unique_ptr<Map>> cls(m, name.c_str(), py::module_local());
+
   py::class_<KeysView, std::unique_ptr<KeysView>> keys_view(m, ("KeysView[" + name + "]").c_str(),
                                                               py::module_local());
   keys_view.def("__len__", [](const KeysView& view) { return view.map.size(); });
@@ -73,7 +75,6 @@ void RegisterCollection(py::module_& m, const std::string& name) {
       "__iter__", [](ItemsView& view) { return py::make_iterator(view.map.begin(), view.map.end()); },
       py::keep_alive<0, 1>());
 
-  py::class_<Map, std::unique_ptr<Map>> cls(m, name.c_str(), py::module_local());
   cls.def(py::init<>());
   cls.def(
       "__repr__",
