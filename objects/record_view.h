@@ -2,11 +2,11 @@
 // record (or the node) is absent. Views never fail for an absent record.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/content_node.h"
 
