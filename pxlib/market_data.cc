@@ -134,9 +134,12 @@ bool MarketData::LoadInstrument(EngineContext& context, const std::string& symbo
   if (found == instruments.end()) return false;
   auto record = std::make_shared<md::Instrument>(*found->second);
   const std::string& underlying = record->underlying_symbol;
-  if (!underlying.empty() && underlying != symbol && LoadInstrument(context, underlying)) {
-    record->underlying = context.Db().GetNode<md::Instrument>(underlying);
+  // A data set whose underlyings form a cycle must not recurse for ever: the cycle is cut unlinked.
+  if (!underlying.empty() && loading_.insert(symbol).second) {
+    if (LoadInstrument(context, underlying)) record->underlying = context.Db().GetNode<md::Instrument>(underlying);
+    loading_.erase(symbol);
   }
+  if (context.Db().GetNode<md::Instrument>(symbol)) return true;  // filed while loading a cycle
   if (backtest_) record->expired = IsExpired(*record, -1, context.Now());
   ReplaceRecordAndNotify<md::Instrument>(context, symbol, std::move(record));
   return true;
