@@ -207,6 +207,49 @@ TEST_F(ReplayTest, WithoutFedSymbolsTheClockWalksTheCalendar) {
   EXPECT_EQ(NowAsEpochNano(), kEnd);  // the settlement of 03-05 lies beyond the end
 }
 
+TEST_F(ReplayTest, TheEndSettlesTheOpenDayBeforeFinishing) {
+  const int64_t end = kMarch4China + 9 * kHour + 30 * kSecond;  // before the 17:00 settlement
+  service_ = md::BackTestService::Create(kStart, end);
+  Open();
+  SubscribeCopper();
+  auto login = std::make_shared<future::ReqLogin>("sim");
+  login->login_kind = 3;
+  login->user_name = "sim";
+  login->broker_id = "VxSim";
+  api_->SendCommand(login);
+  auto buy = std::make_shared<future::InsertOrder>("sim");
+  buy->exchange_id = "SHFE";
+  buy->instrument_id = "cu2405";
+  buy->direction = 0;
+  buy->offset = 0;
+  buy->volume = 1;
+  buy->price_type = 0;  // LIMIT
+  buy->limit_price = 70000;
+  buy->time_condition = 3;
+  api_->SendCommand(buy);
+  const auto history = api_->GetAccountHisStore();
+  AccountHisStore::Records records;
+  for (int step = 0; step < 100 && service_->GetStatus() == md::kBackTestReplaying; ++step) {
+    if (!api_->RunOnce(0)) {
+      records.clear();
+      history->Load(records, 0, end);
+      // nothing settles while the replay runs: the day closes only at its 17:00
+      for (const auto& record : records) EXPECT_NE(record->kind, 8);
+      service_->UpdateDateTime();
+    }
+  }
+  ASSERT_EQ(service_->GetStatus(), md::kBackTestFinished);
+  EXPECT_EQ(login->error_code, 0) << login->error_text;
+  EXPECT_EQ(buy->error_code, 0) << buy->error_text;
+  records.clear();
+  history->Load(records, 0, end);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->kind, 3);  // the fill
+  EXPECT_EQ(records[1]->kind, 8);  // the open day, settled at the end, before status 3
+  EXPECT_EQ(records[1]->datetime, end);
+  EXPECT_NE(records[1]->text.find("\"sim\""), std::string::npos);
+}
+
 TEST_F(ReplayTest, ClosingRestoresTheSystemClock) {
   Open();
   api_->RunOnce(0);
