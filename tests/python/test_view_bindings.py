@@ -145,3 +145,14 @@ def test_property_getter_signatures(cls, prop, signature):
 def test_members_that_do_not_exist(cls, absent):
     for name in absent:
         assert not hasattr(getattr(vxsdk2, cls), name)
+
+
+def test_data_classes_registered_in_order():
+    order = ["Quote", "TradingStatus", "Order", "Orders", "Trade", "Trades", "Account", "Position", "Positions",
+             "SecurityAccount", "SecurityPosition", "SecurityPositions", "SecuritiesOrder", "SecuritiesOrders",
+             "SecuritiesTrade", "SecuritiesTrades"]
+    names = list(vars(vxsdk2))
+    assert [names.index(name) for name in order] == sorted(names.index(name) for name in order)
+    # Each collection's views follow the collection itself.
+    for name in ["Orders", "Trades", "Positions", "SecurityPositions", "SecuritiesOrders", "SecuritiesTrades"]:
+        assert names.index(name) < names.index(f"KeysView[{name}]") < names.index(f"ValuesView[{name}]")
