@@ -6,5 +6,7 @@
 namespace VxSdk2 {
 
 void RegisterModule(pybind11::module_& m);
+/// Register the class VxApi; last of all classes, since its methods take and return the others.
+void RegisterVxApi(pybind11::module_& m);
 
 }  // namespace VxSdk2
