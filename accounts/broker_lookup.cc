@@ -1,0 +1,101 @@
+// Broker lookup over HTTPS. The broker id only ever names one file under the server's base
+// address: it is percent-encoded, so "/", "?", "#" or ".." in it cannot reach another path.
+#include "accounts/broker_lookup.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "accounts/http_package_serializer.h"
+
+#ifndef VXSDK2_BROKER_FILE_SERVER
+#error "the build defines VXSDK2_BROKER_FILE_SERVER (a CMake cache variable)"
+#endif
+
+std::size_t AppendToString(char* data, std::size_t size, std::size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+namespace VxSdk2 {
+
+namespace {
+
+constexpr long kTransferTimeoutSeconds = 3;
+constexpr const char* kUserAgent = "vxsdk2-python";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+struct CurlHandleDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
+
+struct CurlTextDeleter {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+std::string SettingFromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::string(value) : std::string(fallback);
+}
+
+/// Percent-encode everything but the unreserved characters, so the id stays one path segment.
+std::string EncodePathSegment(CURL* handle, const std::string& text) {
+  std::unique_ptr<char, CurlTextDeleter> encoded(
+      curl_easy_escape(handle, text.data(), static_cast<int>(text.size())));
+  if (!encoded) throw std::bad_alloc();
+  return encoded.get();
+}
+
+std::runtime_error UnreachableError(const std::string& broker_id) {
+  return std::runtime_error("不支持该期货公司 - " + broker_id + "，请联系期货公司.");
+}
+
+/// Fetch `broker_id`.json; throws when the transfer fails (the HTTP status is not looked at).
+std::string FetchBrokerDocument(const std::string& broker_id) {
+  CurlHandle handle(curl_easy_init());
+  if (!handle) throw UnreachableError(broker_id);
+  curl_easy_reset(handle.get());
+  const std::string url = BrokerFileServerBase() + EncodePathSegment(handle.get(), broker_id) + ".json";
+  std::string body;
+  curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+  curl_easy_setopt(handle.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
+  // Deployments with their own trust anchors (and the tests' loopback server) name a CA file.
+  const std::string ca_file = SettingFromEnvironment("VXSDK2_BROKER_CA_FILE", "");
+  if (!ca_file.empty()) curl_easy_setopt(handle.get(), CURLOPT_CAINFO, ca_file.c_str());
+  if (curl_easy_perform(handle.get()) != CURLE_OK) throw UnreachableError(broker_id);
+  return body;
+}
+
+}  // namespace
+
+std::string BrokerFileServerBase() {
+  return SettingFromEnvironment("VXSDK2_BROKER_FILE_SERVER", VXSDK2_BROKER_FILE_SERVER);
+}
+
+std::string QueryBrokerUrl(const std::string& broker_id) {
+  std::string body = FetchBrokerDocument(broker_id);
+  const std::size_t bom_length = std::char_traits<char>::length(kByteOrderMark);
+  const std::size_t start = body.compare(0, bom_length, kByteOrderMark) == 0 ? bom_length : 0;
+
+  HttpPackageSerializer serializer(broker_id);
+  serializer.Parse(body.data() + start, body.size() - start);
+  BrokerInfo info;
+  serializer.ReadBrokerMember(info);  // the read-error flag does not matter: only "VX" admits
+
+  if (std::find(info.category.begin(), info.category.end(), "VX") == info.category.end()) {
+    throw std::runtime_error("该期货公司 - " + broker_id + " 暂不支持 VxSdk2 登录，请联系期货公司.");
+  }
+  return info.url;
+}
+
+}  // namespace VxSdk2

@@ -1,0 +1,154 @@
+"""Broker lookup over HTTPS against a loopback server with its own certificate authority."""
+import json
+
+import pytest
+
+from kit.https_server import free_unused_port, make_certificates, serve_https
+from kit.loopback import LoopbackServer
+
+NOT_SUPPORTED = "该期货公司 - {} 暂不支持 VxSdk2 登录，请联系期货公司."
+UNREACHABLE = "不支持该期货公司 - {}，请联系期货公司."
+
+
+@pytest.fixture(scope="module")
+def probe(import_test_module):
+    return import_test_module("vxsdk2_broker_probe")
+
+
+@pytest.fixture(scope="module")
+def certificates(tmp_path_factory):
+    return make_certificates(str(tmp_path_factory.mktemp("pki")))
+
+
+class BrokerServer:
+    def __init__(self, tmp_path, certificates, routes):
+        self.log = tmp_path / "requests.log"
+        self.log.write_text("")
+        _, cert, key = certificates
+        self.loopback = LoopbackServer(serve_https, cert, key, routes, str(self.log))
+
+    def requests(self):
+        return [line.split("\t") for line in self.log.read_text(encoding="latin-1").splitlines()]
+
+
+@pytest.fixture
+def broker_server(tmp_path, certificates, monkeypatch):
+    """Start a server with the given routes and point the lookup at it, trusting the test CA."""
+    servers = []
+
+    def start(routes, host="127.0.0.1"):
+        server = BrokerServer(tmp_path, certificates, routes)
+        server.loopback.__enter__()
+        servers.append(server)
+        monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://{host}:{server.loopback.port}/brokers/")
+        monkeypatch.setenv("VXSDK2_BROKER_CA_FILE", certificates[0])
+        return server
+
+    yield start
+    for server in servers:
+        server.loopback.__exit__(None, None, None)
+
+
+def entry(broker_id, **fields):
+    return json.dumps({broker_id: fields}).encode()
+
+
+ACCEPTED = [
+    pytest.param(entry("B1", category=["VX"], url="tcp://10.0.0.1:41205"), "tcp://10.0.0.1:41205", id="vx-only"),
+    pytest.param(entry("B1", category=["FUTURES", "OPTIONS", "VX"], url="tcp://a:1"), "tcp://a:1", id="vx-after-others"),
+    pytest.param(entry("B1", category=[7, "VX"], url="tcp://a:1"), "tcp://a:1", id="non-string-word-skipped"),
+    pytest.param(b"\xef\xbb\xbf" + entry("B1", category=["VX"], url="tcp://bom:1"), "tcp://bom:1", id="byte-order-mark"),
+    pytest.param(entry("B1", category=["VX"]), "", id="no-url"),
+]
+
+
+@pytest.mark.parametrize("body,url", ACCEPTED)
+def test_accepted_entry_returns_its_url(probe, broker_server, body, url):
+    server = broker_server({"/brokers/B1.json": body})
+    assert probe.query_broker_url("B1") == url
+    assert server.requests() == [["/brokers/B1.json", "vxsdk2-python"]]
+
+
+REFUSED = [
+    pytest.param(entry("B1", category=["vx"], url="tcp://a:1"), id="lower-case-vx"),
+    pytest.param(entry("B1", url="tcp://a:1"), id="no-category"),
+    pytest.param(entry("B1", category="VX", url="tcp://a:1"), id="category-not-a-list"),
+    pytest.param(entry("B1", category=["VXX", " VX"], url="tcp://a:1"), id="near-misses"),
+    pytest.param(entry("B2", category=["VX"], url="tcp://a:1"), id="other-broker-only"),
+    pytest.param(b"<html>not json</html>", id="non-json"),
+    pytest.param(b"[1, 2]", id="not-an-object"),
+    pytest.param(b"", id="empty-body"),
+]
+
+
+@pytest.mark.parametrize("body", REFUSED)
+def test_refused_entry(probe, broker_server, body):
+    broker_server({"/brokers/B1.json": body})
+    with pytest.raises(RuntimeError) as error:
+        probe.query_broker_url("B1")
+    assert str(error.value) == NOT_SUPPORTED.format("B1")
+
+
+def test_missing_file_is_refused_not_unreachable(probe, broker_server):
+    broker_server({})  # the 404 page is read like any body
+    with pytest.raises(RuntimeError, match="暂不支持"):
+        probe.query_broker_url("B1")
+
+
+@pytest.mark.parametrize("broker_id", ["../secret", "a/b", "x?y=1", "..", "a#b", "100 1", "期货"])
+def test_broker_id_stays_inside_the_broker_directory(probe, broker_server, broker_id):
+    secret = entry(broker_id, category=["VX"], url="tcp://leaked:1")
+    server = broker_server({"/secret.json": secret, "/brokers/a/b.json": secret, "/brokers/x": secret,
+                            "/brokers/a": secret})
+    with pytest.raises(RuntimeError) as error:
+        probe.query_broker_url(broker_id)
+    assert str(error.value) == NOT_SUPPORTED.format(broker_id)
+    [[path, _]] = server.requests()
+    segment = path[len("/brokers/"):]
+    assert path.startswith("/brokers/") and segment.endswith(".json")
+    assert not set("/?# ") & set(segment)
+
+
+def test_encoded_id_reaches_its_own_file(probe, broker_server):
+    server = broker_server({"/brokers/a%2Fb.json": entry("a/b", category=["VX"], url="tcp://ab:1")})
+    assert probe.query_broker_url("a/b") == "tcp://ab:1"
+    assert server.requests()[0][0] == "/brokers/a%2Fb.json"
+
+
+def test_silent_server_times_out(probe, broker_server):
+    broker_server({"/brokers/B1.json": None})
+    with pytest.raises(RuntimeError) as error:
+        probe.query_broker_url("B1")
+    assert str(error.value) == UNREACHABLE.format("B1")
+
+
+def test_refused_connection(probe, monkeypatch):
+    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://127.0.0.1:{free_unused_port()}/brokers/")
+    with pytest.raises(RuntimeError) as error:
+        probe.query_broker_url("B1")
+    assert str(error.value) == UNREACHABLE.format("B1")
+
+
+def test_untrusted_certificate_is_refused(probe, broker_server, tmp_path, monkeypatch):
+    broker_server({"/brokers/B1.json": entry("B1", category=["VX"], url="tcp://a:1")})
+    other_dir = tmp_path / "other"
+    other_dir.mkdir()
+    other_ca, _, _ = make_certificates(str(other_dir))
+    monkeypatch.setenv("VXSDK2_BROKER_CA_FILE", other_ca)
+    with pytest.raises(RuntimeError, match="不支持该期货公司"):
+        probe.query_broker_url("B1")
+
+
+def test_host_name_is_checked(probe, broker_server, monkeypatch, certificates):
+    # The certificate names 127.0.0.1 and localhost; the same server reached as 127.0.0.2 must fail.
+    server = broker_server({"/brokers/B1.json": entry("B1", category=["VX"], url="tcp://a:1")})
+    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://localhost:{server.loopback.port}/brokers/")
+    assert probe.query_broker_url("B1") == "tcp://a:1"
+    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://127.0.0.2:{server.loopback.port}/brokers/")
+    with pytest.raises(RuntimeError, match="不支持该期货公司"):
+        probe.query_broker_url("B1")
+
+
+def test_default_base_is_https(probe, monkeypatch):
+    monkeypatch.delenv("VXSDK2_BROKER_FILE_SERVER", raising=False)
+    assert probe.file_server_base().startswith("https://") and probe.file_server_base().endswith("/")
