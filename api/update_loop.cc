@@ -1,6 +1,7 @@
 // The update loop and the change tests that answer from what the last pxlib run recorded.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +42,18 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
   return getter(true).not_equal(getter(false));
 }
 
+/// Truncate toward zero, saturating at the int64 range (a far deadline means no limit, not overflow).
+std::int64_t MillisecondsToInt64(double milliseconds) {
+  constexpr double kLimit = 9.2e18;  // below 2^63, so the cast below is always defined
+  if (milliseconds >= kLimit) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  if (milliseconds <= -kLimit) {
+    return std::numeric_limits<std::int64_t>::min();
+  }
+  return static_cast<std::int64_t>(milliseconds);
+}
+
 bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
   return node && node->current && node->current->unit_id == unit_id && node->current->order_id == order_id;
 }
@@ -54,7 +67,7 @@ bool VxPythonApi::WaitUpdate(double deadline) {
     timeout_ms = 0;
   } else if (std::fabs(deadline) > kDeadlineEpsilon) {
     const double now = static_cast<double>(pxlib::NowAsEpochNano()) / 1e9;
-    timeout_ms = static_cast<std::int64_t>((deadline - now) * 1000.0);
+    timeout_ms = MillisecondsToInt64((deadline - now) * 1000.0);
   }
   const bool changed = api_->RunOnce(timeout_ms);
   if (!backtest_ && !changed) {

@@ -158,7 +158,7 @@ void VxPythonApi::CreateApi() {
   options_.flag_1 = true;
   options_.access_token = auth_->access_token;
   options_.flag_8 = true;
-  api_ = pxlib::VxApi::Create(options_, fieldlog::ModuleLogger());
+  api_ = pxlib::VxApi::Create(options_, fieldlog::ModuleLogger);
 }
 
 void VxPythonApi::SubscribeInstrumentInfo() {
