@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "api/option_ladder.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 #include "core/enum_names.h"
@@ -24,7 +25,6 @@ constexpr std::int32_t kClassFuture = 2;
 constexpr std::int32_t kClassOption = 4;
 constexpr std::int32_t kClassIndex = 16;
 constexpr double kStrikeEpsilon = 0.000001;
-constexpr double kNoDistance = 20482048.0;
 
 /// A class code that no instrument carries, for a class name that the table lacks: the filter then matches nothing.
 constexpr std::int32_t kNoSuchCode = -1;
@@ -290,33 +290,13 @@ std::vector<std::vector<std::string>> VxPythonApi::QueryAllLevelOptions(
   const OptionTerms terms{underlying_symbol, option_class, exercise_year, exercise_month};
   const auto view = api_->GetNodeDb()->CreateView<pxlib::md::Instrument>(
       WrapFilter(QueryAllLevelOptionsFilter{terms, has_A}), nullptr);
-  std::vector<std::pair<double, std::string>> ladder;
+  std::vector<OptionRung> rungs;
   for (const auto& [symbol, node] : view->impl()->contents()) {
     if (node && node->current) {
-      ladder.emplace_back(node->current->strike_price, symbol);
+      rungs.emplace_back(node->current->strike_price, symbol);
     }
   }
-  std::sort(ladder.begin(), ladder.end());
-  std::vector<std::vector<std::string>> levels(3);
-  if (ladder.empty()) {
-    return levels;
-  }
-  std::size_t at_money = 0;
-  double best_distance = kNoDistance;
-  for (std::size_t i = 0; i < ladder.size(); ++i) {
-    const double distance = std::fabs(ladder[i].first - underlying_price);
-    if (distance < best_distance) {  // strictly smaller: the lower strike wins a tie
-      best_distance = distance;
-      at_money = i;
-    }
-  }
-  const bool call = option_class == "CALL";
-  auto& below = call ? levels[0] : levels[2];
-  auto& above = call ? levels[2] : levels[0];
-  for (std::size_t i = 0; i < ladder.size(); ++i) {
-    (i < at_money ? below : i == at_money ? levels[1] : above).push_back(ladder[i].second);
-  }
-  return levels;
+  return SplitOptionLadder(std::move(rungs), underlying_price, option_class);
 }
 
 }  // namespace VxSdk2

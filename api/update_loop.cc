@@ -1,12 +1,12 @@
 // The update loop and the change tests that answer from what the last pxlib run recorded.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "accounts/account_kinds.h"
 #include "api/vx_python_api.h"
+#include "api/wait_timeout.h"
 
 namespace VxSdk2 {
 
@@ -14,7 +14,6 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr double kDeadlineEpsilon = 1e-6;
 constexpr double kFieldEpsilon = 1e-6;
 
 std::string TypeName(py::handle obj) { return py::str(py::type::handle_of(obj).attr("__name__")).cast<std::string>(); }
@@ -42,18 +41,6 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
   return getter(true).not_equal(getter(false));
 }
 
-/// Truncate toward zero, saturating at the int64 range (a far deadline means no limit, not overflow).
-std::int64_t MillisecondsToInt64(double milliseconds) {
-  constexpr double kLimit = 9.2e18;  // below 2^63, so the cast below is always defined
-  if (milliseconds >= kLimit) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  if (milliseconds <= -kLimit) {
-    return std::numeric_limits<std::int64_t>::min();
-  }
-  return static_cast<std::int64_t>(milliseconds);
-}
-
 bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
   return node && node->current && node->current->unit_id == unit_id && node->current->order_id == order_id;
 }
@@ -62,13 +49,9 @@ bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, cons
 
 bool VxPythonApi::WaitUpdate(double deadline) {
   RequireOpen();
-  std::int64_t timeout_ms = default_timeout_ms_;
-  if (backtest_) {
-    timeout_ms = 0;
-  } else if (std::fabs(deadline) > kDeadlineEpsilon) {
-    const double now = static_cast<double>(pxlib::NowAsEpochNano()) / 1e9;
-    timeout_ms = MillisecondsToInt64((deadline - now) * 1000.0);
-  }
+  const std::int64_t timeout_ms =
+      backtest_ ? 0
+                : WaitTimeoutMs(deadline, static_cast<double>(pxlib::NowAsEpochNano()) / 1e9, default_timeout_ms_);
   const bool changed = api_->RunOnce(timeout_ms);
   if (!backtest_ && !changed) {
     return false;
