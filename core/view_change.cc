@@ -10,7 +10,10 @@ namespace pxlib {
 template <class T>
 void NodeDbViewImpl<T>::OnNodeChanged(const std::string& table_key, const Node& node) {
   const Record record = node->current;
-  const std::string key = ViewKey(record, table_key);
+  // Most views have no key function: use the table key in place rather than copying it at every change.
+  std::string computed_key;
+  if (key_function_) computed_key = key_function_(record);
+  const std::string& key = key_function_ ? computed_key : table_key;
   if (!filter_ || filter_(record)) {
     contents_[key] = node;
   } else {
@@ -112,16 +115,18 @@ void NodeDbViewImpl<T>::OnMergedNodeChanged(const std::string& table_key, const 
 template <class T, class Handler>
 void NodeDbStore::VisitViews(ViewList& views, Handler&& handler) {
   for (auto it = views.begin(); it != views.end();) {
-    const bool expired = std::visit([](const auto& weak) { return weak.expired(); }, *it);
-    if (expired) {
-      it = views.erase(it);  // lazy pruning, whatever the type of the change
-      continue;
-    }
     if (it->index() == kRecordPosition<T>) {
       // Hold the implementation for the call: a callback may drop the last view over it.
-      if (auto impl = std::get<kRecordPosition<T>>(*it).lock()) handler(*impl);
+      if (auto impl = std::get<kRecordPosition<T>>(*it).lock()) {
+        handler(*impl);
+        ++it;
+        continue;
+      }
+    } else if (!std::visit([](const auto& weak) { return weak.expired(); }, *it)) {
+      ++it;
+      continue;
     }
-    ++it;
+    it = views.erase(it);  // lazy pruning, whatever the type of the change
   }
 }
 
