@@ -5,7 +5,8 @@ wait_update() and reads the quote. Reported: updates per second of the strategy 
 update, split into the trading library's RunOnce (measured by bench/run_once_bench.cc, which drives the same
 stand-in, data set and push file directly, without the module) and the module's own work (the rest).
 
-Usage: python bench/wait_update_bench.py [N] [--run-once-bench PATH]
+Usage: python bench/wait_update_bench.py [N] [--run-once-bench PATH]; build the C++ part with
+cmake -S . -B build/bench -G Ninja -DVXSDK2_BUILD_BENCH=ON && cmake --build build/bench --target run_once_bench
 """
 import argparse
 import json
@@ -69,7 +70,8 @@ def describe(name, durations):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("count", type=int, nargs="?", default=2000)
-    parser.add_argument("--run-once-bench", default=os.path.join(ROOT, "build", "tests", "run_once_bench"))
+    parser.add_argument("--run-once-bench", default=os.path.join(ROOT, "build", "bench", "bench", "run_once_bench"),
+                        help="the executable built with -DVXSDK2_BUILD_BENCH=ON (default: build/bench)")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="vxsdk2-bench-") as directory:
         config = os.path.join(directory, "standin.json")
