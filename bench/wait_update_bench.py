@@ -76,7 +76,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vxsdk2-bench-") as directory:
         config = os.path.join(directory, "standin.json")
         from kit import standin
-        standin.write_config(config, api_env.make_config())
+        standin.write_config(config, **api_env.make_config())
         os.environ["PXLIB_STANDIN_CONFIG"] = config
         strategy_md = os.path.join(directory, "md-strategy")
         shutil.copytree(api_env.BUNDLED, strategy_md)

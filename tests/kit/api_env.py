@@ -1,6 +1,5 @@
 """Environment for end-to-end tests of VxApi over the stand-in: identity user, fronts, a private data set."""
 import dataclasses
-import json
 import os
 import shutil
 
@@ -25,12 +24,13 @@ class ApiEnv:
     config_path: str
 
     def push_tick(self, symbol, **fields):
-        standin.push_event(self.md_url, {"tick": dict(fields, symbol=symbol)})
+        standin.push_event(self.md_url, tick=dict(fields, symbol=symbol))
 
 
 def make_config(**overrides):
+    """Settings of `standin.write_config`: one identity user and two futures fronts."""
     config = {
-        "identity": {"users": [{"login": USER, "password": PASSWORD, "user_name": USER}]},
+        "users": [{"login": USER, "password": PASSWORD, "user_name": USER}],
         "fronts": {
             LM_FRONT: {"kind": "futures", "accept_identity": True},
             REFUSING_FRONT: {"kind": "futures", "refuse_text": REFUSAL_TEXT},
@@ -44,6 +44,6 @@ def make_env(tmp_path, monkeypatch, **config_overrides):
     """Write the configuration, point the stand-in at it and copy the bundled data set for pushed ticks."""
     md_dir = str(tmp_path / "md")
     shutil.copytree(BUNDLED, md_dir)
-    config_path = standin.write_config(str(tmp_path / "standin.json"), make_config(**config_overrides))
+    config_path = standin.write_config(str(tmp_path / "standin.json"), **make_config(**config_overrides))
     monkeypatch.setenv("PXLIB_STANDIN_CONFIG", config_path)
     return ApiEnv(md_url=md_dir, config_path=config_path)
