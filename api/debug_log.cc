@@ -57,7 +57,9 @@ void SetupDebugLog(py::handle debug) {
     // The chain holds one device; a second api object with a log file fails here with "chain complete".
     DebugLogChain().push(DebugLogFile(), kDebugLogBufferSize);
   }
-  fieldlog::SetLogStream(&DebugLogStream());
+  // Without a device the lines are discarded; the logger is given no stream rather than an empty chain,
+  // which must never be written to.
+  fieldlog::SetLogStream(DebugLogChain().empty() ? nullptr : &DebugLogStream());
 }
 
 void TeardownDebugLog() {
@@ -66,6 +68,7 @@ void TeardownDebugLog() {
   if (!chain.empty()) {
     chain.pop();  // flushes the device's buffer into the file before dropping it
   }
+  chain.reset();
   DebugLogFile().close();
 }
 

@@ -1,4 +1,7 @@
 // Binding of the Python class VxApi over VxPythonApi.
+// The collections must be opaque here too, so that get_order() and its kin return the bound classes.
+#include "module/collection_types.h"
+
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 

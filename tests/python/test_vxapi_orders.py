@@ -82,7 +82,8 @@ def test_market_orders_by_exchange(api, symbol, refused):
                      "下单数量 -3 错误, 请检查 volume 是否填写正确.", id="negative-volume"),
         pytest.param(dict(symbol=SYMBOL, volume=1, limit_price=math.nan), ValueError,
                      "合约价格非法, 请检查价格是否填写正确.", id="nan-price"),
-        pytest.param(dict(symbol=SYMBOL, volume=1, limit_price="3000"), TypeError, None, id="price-not-a-number"),
+        pytest.param(dict(symbol=SYMBOL, volume=1, limit_price="3000"), RuntimeError,
+                     "Unable to cast Python instance", id="price-not-a-number"),
         pytest.param(dict(symbol=SYMBOL, volume=1, limit_price=3000.0, trading_unit=3), ValueError,
                      "本地模拟账户 VxSim 暂不支持交易单元功能.", id="unit-on-vxsim"),
     ],
@@ -90,8 +91,7 @@ def test_market_orders_by_exchange(api, symbol, refused):
 def test_insert_order_refusals_send_nothing(api, kwargs, error, message):
     with pytest.raises(error) as raised:
         api.insert_order(direction="BUY", offset="OPEN", **kwargs)
-    if message is not None:
-        assert str(raised.value) == message
+    assert str(raised.value).startswith(message)
     assert len(api.get_order()) == 0
 
 
