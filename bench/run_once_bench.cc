@@ -10,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "core/commands.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   options.md_url = directory;
   const auto api = pxlib::VxApi::Create(options, fieldlog::ModuleLogger);
   auto subscribe = std::make_shared<pxlib::md::SubscribeQuote>();
-  subscribe->request_id = "1";
+  std::mt19937 random(1);
+  subscribe->request_id = pxlib::NextRequestId(random);
   subscribe->symbols = {symbol};
   pxlib::SyncRequest(api, subscribe);
   // Let the history of the data set and the subscription settle, as the strategy's own drain does.

@@ -64,7 +64,7 @@ def describe(name, durations):
     mean = statistics.fmean(durations) / 1000
     median = statistics.median(durations) / 1000
     print(f"{name:<28} mean {mean:9.1f} us   median {median:9.1f} us")
-    return mean
+    return mean, median
 
 
 def main():
@@ -88,7 +88,8 @@ def main():
             library_md = os.path.join(directory, "md-library")
             shutil.copytree(api_env.BUNDLED, library_md)
             run_once = describe("RunOnce (library alone)", run_once_costs(args.run_once_bench, library_md, args.count))
-            print(f"{'module own work':<28} mean {total - run_once:9.1f} us   ({(total - run_once) / total:.0%})")
+            own = [t - r for t, r in zip(total, run_once)]
+            print(f"{'module own work':<28} mean {own[0]:9.1f} us   median {own[1]:9.1f} us")
         else:
             print(f"(build {args.run_once_bench} with the tests to split off RunOnce)")
 
