@@ -9,4 +9,9 @@ void RegisterModule(pybind11::module_& m);
 /// Register the class VxApi; last of all classes, since its methods take and return the others.
 void RegisterVxApi(pybind11::module_& m);
 
+/// Register VxBaseAccount and the six account kinds.
+void RegisterAccountClasses(pybind11::module_& m);
+/// Register VxAuth and the import classes ta, vxdatetime and tafunc.
+void RegisterAuthAndImportClasses(pybind11::module_& m);
+
 }  // namespace VxSdk2

@@ -42,7 +42,8 @@ std::shared_ptr<const Position> MakePosition(int unit, int long_today, double op
   return record;
 }
 
-std::vector<std::string> Keys(const std::map<std::string, OrderNode>& map) {
+template <class Map>
+std::vector<std::string> Keys(const Map& map) {
   std::vector<std::string> keys;
   for (const auto& entry : map) keys.push_back(entry.first);
   return keys;
@@ -305,6 +306,20 @@ TEST(MergedViews, PositionOverTwoUnits) {
   EXPECT_EQ(view->changed().size(), 1u);
   // The table nodes stay unmerged.
   EXPECT_EQ(db.GetNode<Position>("8001|1|SHFE.cu1801")->current->long_a.volume_today, 5);
+}
+
+TEST(MergedViews, ReportsMergedNodeUnderItsContentsKey) {
+  // The key function reads the unit, which a merged record does not carry (its unit stays 0).
+  NodeDb db;
+  auto impl = pxlib::MakeNodeDbViewImpl<Position>(nullptr, [](auto record) {
+    return record->symbol + (record->unit_id > 0 ? "|units" : "|none");
+  });
+  db.first_store()->merged_views().emplace_back(std::in_place_index<pxlib::kRecordPosition<Position>>, impl);
+  db.ReplaceRecord<Position>(MakePosition(1, 1, 4000.0));
+  db.ReplaceRecord<Position>(MakePosition(2, 1, 4000.0));
+  EXPECT_EQ(Keys(impl->contents()), (std::vector<std::string>{"SHFE.cu1801|units"}));
+  EXPECT_EQ(Keys(impl->changed()), (std::vector<std::string>{"SHFE.cu1801|units"}));
+  EXPECT_EQ(impl->changed().at("SHFE.cu1801|units"), impl->contents().at("SHFE.cu1801|units"));
 }
 
 TEST(MergedViews, OwnViewKeyHoldsTheStoreNode) {
