@@ -97,6 +97,14 @@ def test_is_changing_unknown_field_raises_attribute_error(env, api):
         api.is_changing(quote, "no_such_field")
 
 
+def test_is_changing_takes_positional_arguments_only(api):
+    quote = api.get_quote(SYMBOL)
+    with pytest.raises(TypeError):
+        api.is_changing(obj=quote)
+    with pytest.raises(TypeError):
+        api.is_changing(quote, ("last_price",))
+
+
 def test_is_changing_unsupported_object(api):
     with pytest.raises(RuntimeError, match="当前数据结构暂不支持 ischanging 用法."):
         api.is_changing(object())
