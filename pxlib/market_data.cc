@@ -21,6 +21,7 @@ constexpr int32_t kClassCont = 1;
 constexpr int32_t kClassOption = 4;
 constexpr int32_t kClassIndex = 16;
 const char kSessionKey[] = "md_session";
+constexpr size_t kMaxWaitingPushedTicks = 10000;
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -134,9 +135,12 @@ bool MarketData::LoadInstrument(EngineContext& context, const std::string& symbo
   if (found == instruments.end()) return false;
   auto record = std::make_shared<md::Instrument>(*found->second);
   const std::string& underlying = record->underlying_symbol;
-  if (!underlying.empty() && underlying != symbol && LoadInstrument(context, underlying)) {
-    record->underlying = context.Db().GetNode<md::Instrument>(underlying);
+  // A data set whose underlyings form a cycle must not recurse for ever: the cycle is cut unlinked.
+  if (!underlying.empty() && loading_.insert(symbol).second) {
+    if (LoadInstrument(context, underlying)) record->underlying = context.Db().GetNode<md::Instrument>(underlying);
+    loading_.erase(symbol);
   }
+  if (context.Db().GetNode<md::Instrument>(symbol)) return true;  // filed while loading a cycle
   if (backtest_) record->expired = IsExpired(*record, -1, context.Now());
   ReplaceRecordAndNotify<md::Instrument>(context, symbol, std::move(record));
   return true;
@@ -204,7 +208,12 @@ CommandOutcome MarketData::SubscribeQuote(EngineContext& context, const md::Subs
   return CommandOutcome::Success();
 }
 
-void MarketData::PushTick(const std::string& symbol, TickRow tick) { feeds_[symbol].pushed.push_back(std::move(tick)); }
+void MarketData::PushTick(const std::string& symbol, TickRow tick) {
+  auto& pushed = feeds_[symbol].pushed;
+  // Ticks of a symbol nobody feeds wait here; a live push file must not grow memory without bound.
+  if (pushed.size() >= kMaxWaitingPushedTicks) pushed.pop_front();
+  pushed.push_back(std::move(tick));
+}
 
 void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& engine_symbols,
                          std::vector<std::shared_ptr<const md::Instrument>>& updated) {

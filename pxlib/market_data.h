@@ -81,6 +81,7 @@ class MarketData {
   bool down_ = false;
   int32_t session_status_ = -1;  // the status last filed
   std::set<std::string> quote_set_;
+  std::set<std::string> loading_;  // instruments whose underlyings are being loaded
   std::map<std::string, FeedState> feeds_;
   std::string push_path_;
   uint64_t push_offset_ = 0;

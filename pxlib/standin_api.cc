@@ -86,16 +86,16 @@ std::shared_ptr<AccountHisStore> StandinApi::GetAccountHisStore() {
   for (const auto& engine : engines_) {
     if (auto store = engine->GetAccountHisStore()) return store;
   }
-  static const auto empty = std::make_shared<EmptyAccountHisStore>();
-  return empty;
+  if (!empty_history_) empty_history_ = std::make_shared<EmptyAccountHisStore>();
+  return empty_history_;
 }
 
 std::shared_ptr<TradingUnitStore> StandinApi::GetTradingUnitStore() {
   for (const auto& engine : engines_) {
     if (auto store = engine->GetTradingUnitStore()) return store;
   }
-  static const auto empty = std::make_shared<EmptyTradingUnitStore>();
-  return empty;
+  if (!empty_units_) empty_units_ = std::make_shared<EmptyTradingUnitStore>();
+  return empty_units_;
 }
 
 void StandinApi::FailNextCommand(int32_t command_id, int32_t code, std::string text, bool keep_record) {
@@ -208,8 +208,12 @@ bool StandinApi::RunPass() {
       still_queued.push_back(std::move(queued));
     }
   }
+  if (closed_) {
+    // Closed by a handler or callback of this pass: what is still waiting ends now, like the rest.
+    for (auto& queued : still_queued) Finish(*queued.command, kClosed, "接口已关闭");
+    return true;
+  }
   for (auto it = still_queued.rbegin(); it != still_queued.rend(); ++it) queue_.push_front(std::move(*it));
-  if (closed_) return finished_any;
 
   std::set<std::string> fed;
   for (const auto& engine : engines_) engine->CollectFedSymbols(fed);

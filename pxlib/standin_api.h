@@ -90,6 +90,8 @@ class StandinApi final : public VxApi, private EngineContext {
   std::unique_ptr<MarketData> market_;
   std::vector<std::unique_ptr<Engine>> engines_;
   std::map<int32_t, Engine*> handlers_;
+  std::shared_ptr<AccountHisStore> empty_history_;  // handed out when no engine keeps a store
+  std::shared_ptr<TradingUnitStore> empty_units_;
   std::deque<QueuedCommand> queue_;
   std::set<int32_t> never_answer_;
   std::map<int32_t, ForcedFailure> forced_failures_;

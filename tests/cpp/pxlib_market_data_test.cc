@@ -182,6 +182,27 @@ TEST_F(MarketDataTest, OptionsOfEveryUnderlying) {
   EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), "DCE.m2409-P-3300"), 1);
 }
 
+TEST(Catalogue, UnderlyingCycleIsCutInsteadOfRecursing) {
+  standin_kit::TempDir data;
+  standin_kit::WriteDataSet(data.path(), R"([
+    {"symbol": "X.a", "exchange_id": "X", "ins_class": "OPTION", "underlying_symbol": "X.b"},
+    {"symbol": "X.b", "exchange_id": "X", "ins_class": "OPTION", "underlying_symbol": "X.a"},
+    {"symbol": "X.c", "exchange_id": "X", "ins_class": "CONT", "underlying_symbol": "X.c"}])", {});
+  VxApiOptions options;
+  options.md_url = data.path().string();
+  auto api = VxApi::Create(options, fieldlog::GetRootLogger());
+  auto command = md::MakeSubscribeObjectInfo();
+  command->exchange_ids = {"X"};
+  api->SendCommand(command);
+  api->RunOnce(0);
+  ASSERT_EQ(command->error_code, 0);
+  const auto b = api->GetNodeDb()->GetNode<md::Instrument>("X.b");
+  ASSERT_TRUE(b && b->first_snapshot);
+  EXPECT_EQ(b->first_snapshot->underlying, api->GetNodeDb()->GetNode<md::Instrument>("X.a"));
+  EXPECT_TRUE(api->GetNodeDb()->GetNode<md::Instrument>("X.c"));
+  api->Close();
+}
+
 // --- reachability -------------------------------------------------------------------------------
 
 class UnreachableAddress : public MarketDataTest, public testing::WithParamInterface<std::string> {};

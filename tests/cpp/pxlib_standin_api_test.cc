@@ -112,6 +112,32 @@ TEST_F(StandinApiTest, AfterCloseCommandsFinishAtOnceAndRunsDoNothing) {
   api_->Close();
 }
 
+TEST(StandinApiClose, InsideARunFinishesTheCommandsStillWaiting) {
+  standin_kit::TempDir data;
+  standin_kit::WriteDataSet(data.path(), R"([{"symbol": "X.a", "exchange_id": "X", "ins_class": "FUTURE"}])", {});
+  VxApiOptions options;
+  options.md_url = data.path().string();
+  auto api = VxApi::Create(options, fieldlog::GetRootLogger());
+  // A module filter that closes the api object while a command is being handled.
+  auto view = api->GetNodeDb()->CreateView<md::Instrument>(
+      [&api](const std::shared_ptr<const md::Instrument>&) {
+        api->Close();
+        return true;
+      },
+      nullptr);
+  auto waiting = std::make_shared<md::SubscribeQuote>();
+  hooks::NeverAnswer(*api, md::SubscribeQuote::kId);
+  api->SendCommand(waiting);
+  auto loading = std::make_shared<md::SubscribeQuote>();
+  loading->symbols = {"X.a"};
+  api->SendCommand(loading);
+  api->RunOnce(0);
+  EXPECT_EQ(waiting->status, kCommandFinished);
+  EXPECT_EQ(waiting->error_code, 8);
+  EXPECT_EQ(loading->status, kCommandFinished);
+  EXPECT_FALSE(api->RunOnce(0));
+}
+
 TEST_F(StandinApiTest, PollReturnsFalseWhenNothingHappened) {
   api_->RunOnce(0);  // the market-data state of creation
   EXPECT_FALSE(api_->RunOnce(0));
