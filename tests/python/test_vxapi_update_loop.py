@@ -140,3 +140,13 @@ def test_is_changing_order_and_account_after_fill(env, api):
     assert api.is_changing(positions)
     drain(api)
     assert not api.is_changing(order) and not api.is_changing(account)
+
+
+def test_quote_whose_first_wait_timed_out_is_waited_for_again(env, api, monkeypatch):
+    # The expired contract has no ticks in the data set, so its first quote never comes on its own.
+    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "200")
+    for _ in range(2):
+        with pytest.raises(RuntimeError, match="接收数据超时，请检查客户端及网络是否正常."):
+            api.get_quote("DCE.m2401")
+    env.push_tick("DCE.m2401", last_price=2900, bid_price1=2899, ask_price1=2901)
+    assert api.get_quote("DCE.m2401").last_price == 2900
