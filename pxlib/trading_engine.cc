@@ -202,6 +202,12 @@ bool TradingEngine::Step(EngineContext& context) {
   return Publish(context) || changed;
 }
 
+bool TradingEngine::SettleOpenDay(EngineContext& context) {
+  // A replay that ends before the day's settlement hour closes the day at its end.
+  SettleDay(context.Now());
+  return Publish(context);
+}
+
 void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
   futures_.CollectSymbols(symbols);
   securities_.CollectSymbols(symbols);

@@ -30,6 +30,7 @@ class TradingEngine : public Engine {
   bool Step(EngineContext& context) override;
   void OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) override;
   void CollectFedSymbols(std::set<std::string>& symbols) const override;
+  bool SettleOpenDay(EngineContext& context) override;
   std::shared_ptr<AccountHisStore> GetAccountHisStore() override { return history_; }
   std::shared_ptr<TradingUnitStore> GetTradingUnitStore() override { return units_; }
 
