@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/account_kinds.h"
+#include "api/serial_subscription.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
 
@@ -66,8 +67,7 @@ bool VxPythonApi::WaitUpdate(double deadline) {
   return true;
 }
 
-// Tick and K-line buffers arrive with the serial feature; the maps stay empty until then.
-void VxPythonApi::RefreshSerials() {}
+void VxPythonApi::RefreshSerials() { VxSdk2::RefreshSerials(tick_serials_, kline_serials_); }
 
 // Market makers arrive with their own feature; the list stays empty until then.
 void VxPythonApi::RunMarketMakers() {}
@@ -94,8 +94,8 @@ bool VxPythonApi::IsChangingObject(py::object obj) {
   RequireOpen();
   const std::string type = TypeName(obj);
   if (type == "DataFrame" || type == "Series") {
-    // Serial buffers arrive with the serial feature: without one under the object's key nothing changed.
-    return false;
+    return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
+                            py::str(obj.attr("_key")).cast<std::string>(), nullptr);
   }
   if (type == "Quote") {
     const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
@@ -150,8 +150,8 @@ bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
   RequireOpen();
   const std::string type = TypeName(obj);
   if (type == "DataFrame" || type == "Series") {
-    // Serial buffers arrive with the serial feature: without one under the key nothing changed.
-    return false;
+    return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
+                            py::str(obj.attr("_key")).cast<std::string>(), &key);
   }
   if (type == "Quote") {
     const auto found = quotes_.find(obj.attr("_key").cast<std::string>());

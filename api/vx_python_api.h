@@ -78,6 +78,15 @@ class VxPythonApi {
   /// LoadQuote for every symbol, in order.
   std::vector<InstrumentNode> LoadQuoteList(const std::vector<std::string>& symbols);
 
+  // --- tick and K-line serials, symbol information --------------------------------------------
+  /// Return the tick buffer of `symbol`, subscribing its chart and waiting for its first tick on first use.
+  std::shared_ptr<TickWrapper> GetTickSerial(const std::string& symbol, std::int32_t data_length);
+  /// Return the K-line buffer of `symbol` and `duration_seconds`, subscribing and waiting on first use.
+  std::shared_ptr<KlineWrapper> GetKlineSerial(const std::string& symbol, std::int32_t duration_seconds,
+                                               std::int32_t data_length);
+  /// Return the instrument records of `symbol` (a str or a list) as one JSON array.
+  std::string QuerySymbolInfo(pybind11::object symbol);
+
   // --- instruments ------------------------------------------------------------------------------
   /// Return the instrument node of `symbol`, loading its information first when pxlib lacks it.
   InstrumentNode GetInstrument(const std::string& symbol);

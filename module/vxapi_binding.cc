@@ -6,6 +6,8 @@
 #include <pybind11/stl.h>
 
 #include "api/vx_python_api.h"
+#include "module/serial_methods.h"
+#include "module/symbol_info_method.h"
 #include "module/registrations.h"
 
 namespace VxSdk2 {
@@ -297,8 +299,8 @@ Example::
 void RegisterVxApi(py::module_& m) {
   using Api = VxPythonApi;
   const auto ref = py::return_value_policy::reference_internal;
-  py::class_<Api, std::shared_ptr<Api>>(m, "VxApi")
-      .def(py::init<py::object, py::object, py::object, py::object, py::object, bool, std::string, std::int32_t,
+  py::class_<Api, std::shared_ptr<Api>> cls(m, "VxApi");
+  cls.def(py::init<py::object, py::object, py::object, py::object, py::object, bool, std::string, std::int32_t,
                     std::int64_t>(),
            py::arg("account") = py::none(), py::arg("auth") = py::none(), py::arg("backtest") = py::none(),
            py::arg("web_gui") = false, py::arg("debug") = false, py::arg("disable_print") = false,
@@ -309,8 +311,9 @@ void RegisterVxApi(py::module_& m) {
       .def("is_changing", &Api::IsChangingKeys)
       .def("is_changing", &Api::IsChangingObject)
       .def("get_quote", &Api::LoadQuote, py::arg("symbol"), kGetQuoteDoc)
-      .def("get_quote_list", &Api::LoadQuoteList, py::arg("symbols"), kGetQuoteListDoc)
-      .def("insert_order", &Api::InsertOrder, py::arg("symbol") = "", py::arg("direction") = "",
+      .def("get_quote_list", &Api::LoadQuoteList, py::arg("symbols"), kGetQuoteListDoc);
+  BindSerialMethods(cls);
+  cls.def("insert_order", &Api::InsertOrder, py::arg("symbol") = "", py::arg("direction") = "",
            py::arg("offset") = "", py::arg("volume") = 0, py::arg("limit_price") = py::none(),
            py::arg("account") = py::none(), py::arg("trading_unit") = 0, kInsertOrderDoc)
       .def("cancel_order", &Api::CancelOrder, py::arg("order_or_order_id") = py::none(),
@@ -327,8 +330,9 @@ void RegisterVxApi(py::module_& m) {
            py::arg("trading_unit") = 0, ref, kGetTradeDoc)
       .def("get_trade", &Api::GetTradeAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0, ref)
       .def("get_trading_unit", &Api::GetTradingUnit, kGetTradingUnitDoc)
-      .def("_delete_trading_unit", &Api::DeleteTradingUnit, py::arg("trading_unit") = 0, kDeleteTradingUnitDoc)
-      .def("query_quotes", &Api::QueryQuotes, py::arg("ins_class") = "", py::arg("exchange_id") = "",
+      .def("_delete_trading_unit", &Api::DeleteTradingUnit, py::arg("trading_unit") = 0, kDeleteTradingUnitDoc);
+  BindQuerySymbolInfo(cls);
+  cls.def("query_quotes", &Api::QueryQuotes, py::arg("ins_class") = "", py::arg("exchange_id") = "",
            py::arg("product_id") = "", py::arg("expired") = py::none(), py::arg("has_night") = py::none(),
            kQueryQuotesDoc)
       .def("query_cont_quotes", &Api::QueryContinuousQuotes, py::arg("exchange_id") = "",
