@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "accounts/http_package_serializer.h"
 
@@ -88,7 +89,8 @@ std::string QueryBrokerUrl(const std::string& broker_id) {
   const std::size_t start = body.compare(0, bom_length, kByteOrderMark) == 0 ? bom_length : 0;
 
   HttpPackageSerializer serializer(broker_id);
-  serializer.Parse(body.data() + start, body.size() - start);
+  // Text that is not JSON leaves no object at the root, so the entry reads as absent.
+  serializer.ParseText(std::string_view(body).substr(start));
   BrokerInfo info;
   serializer.ReadBrokerMember(info);  // the read-error flag does not matter: only "VX" admits
 

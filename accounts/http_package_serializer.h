@@ -1,12 +1,10 @@
 // Reader of the file server's broker-information document.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "core/json_serdes.h"
 
 /// One broker's entry: the product words it admits and its trading front address.
 struct BrokerInfo {
@@ -14,28 +12,21 @@ struct BrokerInfo {
   std::string url;
 };
 
-/// Read the member named after a broker id from a broker-information document.
-class HttpPackageSerializer {
+/// Serialiser of the broker-information document: one member per broker, named by the broker id.
+class HttpPackageSerializer : public json_serdes::Serializer<HttpPackageSerializer> {
  public:
   explicit HttpPackageSerializer(std::string broker_id);
 
-  /// Parse `size` bytes of JSON text into the owned document and point at its root.
-  void Parse(const char* text, std::size_t size);
-  /// Read the broker's member of the current object into `info`; true when a read failed.
-  bool ReadBrokerMember(BrokerInfo& info);
+  /// Read the member named `broker_id` of the current object into `info`.
+  void ReadBrokerMember(BrokerInfo& info);
+  /// Read (or write) one broker object through DefineBrokerInfo; true when a member failed.
+  bool ReadBrokerObject(BrokerInfo& info, rapidjson::Value& value);
+  /// List the entry's members: "category", then "url".
+  void DefineBrokerInfo(BrokerInfo& info);
+  /// Convert a list of texts; elements that are not texts read as empty texts.
+  bool ReadStringArray(std::vector<std::string>& texts, rapidjson::Value& value);
+  /// Convert one text.
+  bool ReadUrl(std::string& text, rapidjson::Value& value);
 
   std::string broker_id;
-
- private:
-  bool ReadBrokerObject(const rapidjson::Value& object, BrokerInfo& info);
-  void DefineBrokerInfo(BrokerInfo& info);
-  bool ReadStringArray(const rapidjson::Value& value, std::vector<std::string>& target);
-  bool ReadUrl(const rapidjson::Value& value, std::string& target);
-  /// Look `key` up in the current object and convert it; absent keys leave the target alone.
-  template <typename Target, typename Converter>
-  void ReadItem(const char* key, Target& target, Converter convert);
-
-  std::unique_ptr<rapidjson::Document> document_;
-  const rapidjson::Value* current_ = nullptr;
-  bool read_error_ = false;
 };

@@ -7,4 +7,9 @@ namespace VxSdk2 {
 
 void RegisterModule(pybind11::module_& m);
 
+/// Register VxBaseAccount and the six account kinds.
+void RegisterAccountClasses(pybind11::module_& m);
+/// Register VxAuth and the import classes ta, vxdatetime and tafunc.
+void RegisterAuthAndImportClasses(pybind11::module_& m);
+
 }  // namespace VxSdk2

@@ -1,12 +1,13 @@
-// The trading engines plugged into each api object. Until they exist, the api object answers the
-// trading command ids with "unknown command" so that every command still finishes.
+// The trading engines plugged into each api object.
 #include "pxlib/engine.h"
+#include "pxlib/trading_engine.h"
 
 namespace pxlib::standin {
 
 std::vector<std::unique_ptr<Engine>> MakeTradingEngines(EngineContext& context) {
-  (void)context;
-  return {};
+  std::vector<std::unique_ptr<Engine>> engines;
+  engines.push_back(std::make_unique<TradingEngine>(context.Options()));
+  return engines;
 }
 
 }  // namespace pxlib::standin

@@ -1,0 +1,627 @@
+#include "pxlib/futures_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+namespace pxlib::standin {
+namespace {
+
+bool HasCloseToday(const std::string& exchange_id) { return exchange_id == "SHFE" || exchange_id == "INE"; }
+
+std::string OrderKeyOf(const std::string& key, const std::string& order_id) { return key + "|" + order_id; }
+
+std::string Digits8(uint32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08u", n % 100000000u);
+  return text;
+}
+
+// Format a price without trailing zeros for notices.
+std::string PriceText(double price) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", price);
+  return text;
+}
+
+const char* DirectionText(int32_t direction) { return direction == kDirectionBuy ? "买" : "卖"; }
+
+const char* OffsetText(int32_t offset) {
+  switch (offset) {
+    case kOffsetOpen: return "开";
+    case kOffsetCloseToday: return "平今";
+    case kOffsetCloseYesterday: return "平昨";
+    default: return "平";
+  }
+}
+
+bool SameFunds(const FundsState& a, const FundsState& b) {
+  auto figures = [](const FundsState& f) {
+    return std::tie(f.pre_balance, f.deposit, f.withdraw, f.close_profit, f.commission, f.premium,
+                    f.position_profit, f.float_profit, f.balance, f.margin, f.frozen_margin, f.frozen_commission,
+                    f.frozen_premium, f.available, f.risk_ratio, f.market_value);
+  };
+  return figures(a) == figures(b);
+}
+
+// The side an order's hands land on (opens) or come from (closes).
+PositionSideState& SideOf(PositionState& position, const OrderState& order) {
+  bool long_side = (order.direction == kDirectionBuy) == (order.offset == kOffsetOpen);
+  return long_side ? position.long_side : position.short_side;
+}
+
+}  // namespace
+
+std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
+  return key + "|" + std::to_string(unit) + "|" + symbol;
+}
+
+FuturesEngine::FuturesEngine(TradingUnitFile* units, AccountHistory* history) : units_(units), history_(history) {}
+
+// --- accounts ---------------------------------------------------------------------------------------
+
+void FuturesEngine::Login(const std::string& key, int32_t login_kind, double balance, bool ready) {
+  auto [it, opened] = accounts_.try_emplace(key);
+  AccountBook& book = it->second;
+  if (opened) {
+    book.login_kind = login_kind;
+    book.pre_balance = balance;
+    book.units[0];
+    book.login.key = key;
+  }
+  book.login.connected = true;
+  book.login.ready = ready;
+  dirty_logins_.insert(key);
+  TouchAccount(key, 0);
+}
+
+bool FuturesEngine::IsLoggedIn(const std::string& key) const {
+  auto it = accounts_.find(key);
+  return it != accounts_.end() && it->second.login.connected;
+}
+
+TradeOutcome FuturesEngine::TransferMoney(const std::string& key, double amount, bool deposit) {
+  auto it = accounts_.find(key);
+  if (it == accounts_.end()) return {kCodeNotFound, "账户未登录: " + key};
+  if (!std::isfinite(amount) || amount < 0) return {kCodeArgument, "转账金额错误"};
+  AccountBook& book = it->second;
+  if (!deposit && amount > Funds(key, 0).available) return {kCodeRefused, "可用资金不足"};
+  double signed_amount = deposit ? amount : -amount;
+  // Money moved before any fill sets the starting balance, so the first day's return is not skewed.
+  if (!book.has_fill) {
+    book.pre_balance += signed_amount;
+  } else if (deposit) {
+    book.deposit += amount;
+  } else {
+    book.withdraw += amount;
+  }
+  TouchAccount(key, 0);
+  return {};
+}
+
+TradeOutcome FuturesEngine::ConfirmSettlement(const std::string& key) const {
+  if (!IsLoggedIn(key)) return {kCodeNotFound, "账户未登录: " + key};
+  return {};
+}
+
+TradeOutcome FuturesEngine::SetRate(const std::string& key, const std::string& instrument_id, bool margin,
+                                      double rate) {
+  std::string rate_key = key + "|" + instrument_id;
+  auto [it, created] = rates_.try_emplace(rate_key);
+  RateState& state = it->second;
+  if (created) {
+    state.key = key;
+    state.instrument_id = instrument_id;
+  }
+  (margin ? state.margin : state.commission) = {rate};
+  dirty_rates_.insert(rate_key);
+  // Held positions follow the new margin at once.
+  for (auto& [position_key, position] : positions_) {
+    if (position.key == key && position.instrument_id == instrument_id) {
+      Revalue(position);
+      TouchPosition(position);
+    }
+  }
+  return {};
+}
+
+double FuturesEngine::RateOrFallback(const std::string& key, const QuoteState& quote, bool margin) const {
+  auto it = rates_.find(key + "|" + quote.instrument_id);
+  if (it != rates_.end()) {
+    const std::vector<double>& list = margin ? it->second.margin : it->second.commission;
+    if (!list.empty() && !std::isnan(list[0])) return list[0];
+  }
+  double own = margin ? quote.margin : quote.commission;
+  return std::isfinite(own) ? own : 0.0;
+}
+
+double FuturesEngine::MarginPerHand(const std::string& key, const QuoteState& quote) const {
+  return RateOrFallback(key, quote, true);
+}
+
+double FuturesEngine::CommissionPerHand(const std::string& key, const QuoteState& quote) const {
+  return RateOrFallback(key, quote, false);
+}
+
+// --- market data -------------------------------------------------------------------------------------
+
+void FuturesEngine::UpdateQuote(const QuoteState& quote) {
+  std::string symbol = quote.Symbol();
+  quotes_[symbol] = quote;
+  for (auto& [position_key, position] : positions_) {
+    if (position.Symbol() != symbol) continue;
+    double before = position.last_price;
+    position.last_price = quote.last_price;
+    if (before == position.last_price) continue;  // NaN != NaN: a first price always revalues
+    Revalue(position);
+    TouchPosition(position);
+  }
+}
+
+const QuoteState* FuturesEngine::FindQuote(const std::string& symbol) const {
+  auto it = quotes_.find(symbol);
+  return it == quotes_.end() ? nullptr : &it->second;
+}
+
+// --- orders ------------------------------------------------------------------------------------------
+
+TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderRequest& request, int64_t now,
+                                          uint64_t run, std::string* order_id) {
+  ++order_sequence_;
+  const std::string digits = Digits8(order_sequence_);
+  const std::string id = "PX" + digits;
+  if (order_id) *order_id = id;
+  const std::string symbol = request.exchange_id + "." + request.instrument_id;
+
+  // Refusals that leave no record, in this order.
+  auto account = accounts_.find(key);
+  if (account == accounts_.end() || !account->second.login.connected) return {kCodeNotFound, "账户未登录: " + key};
+  if (request.direction != kDirectionBuy && request.direction != kDirectionSell) {
+    return {kCodeArgument, "下单方向错误"};
+  }
+  if (request.offset < kOffsetOpen || request.offset > kOffsetCloseYesterday) return {kCodeArgument, "开平标志错误"};
+  if (request.volume <= 0) return {kCodeArgument, "下单数量错误"};
+  if (request.price_type != kPriceLimit && request.price_type != kPriceAny) return {kCodeArgument, "价格类型错误"};
+  if (request.price_type == kPriceLimit && !std::isfinite(request.limit_price)) return {kCodeArgument, "委托价格错误"};
+  if (request.unit < 0 || request.unit > 99) return {kCodeArgument, "交易单元错误"};
+  const QuoteState* quote = FindQuote(symbol);
+  if (!quote) return {kCodeNotFound, "合约不存在: " + symbol};
+  if ((quote->ins_class & (kClassFuture | kClassOption)) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  if (request.price_type == kPriceLimit &&
+      ((std::isfinite(quote->upper_limit) && request.limit_price > quote->upper_limit) ||
+       (std::isfinite(quote->lower_limit) && request.limit_price < quote->lower_limit))) {
+    return {kCodeArgument, "委托价格超出涨跌停板"};
+  }
+
+  OrderState order;
+  order.key = key;
+  order.order_id = id;
+  order.exchange_id = request.exchange_id;
+  order.instrument_id = request.instrument_id;
+  order.direction = request.direction;
+  order.offset = request.offset;
+  order.price_type = request.price_type;
+  order.limit_price = request.limit_price;
+  order.volume_orign = request.volume;
+  order.volume_left = request.volume;
+  order.time_condition = request.time_condition;
+  order.insert_date_time = now;
+  order.unit = request.unit;
+  order.insert_run = run;
+
+  // Refusals that file a FINISHED record.
+  if (account->second.login_kind == 3 && request.unit != 0) {
+    return RefuseWithRecord(std::move(order), "本地模拟账户不支持交易单元");
+  }
+  const double multiple = quote->volume_multiple;
+  if (request.offset == kOffsetOpen) {
+    const bool long_option = quote->IsOption() && request.direction == kDirectionBuy;
+    order.frozen_margin = long_option ? 0.0 : MarginPerHand(key, *quote) * request.volume;
+    order.frozen_commission = CommissionPerHand(key, *quote) * request.volume;
+    if (long_option) {
+      double price = request.price_type == kPriceLimit ? request.limit_price : quote->ask_price1;
+      order.frozen_premium = std::isfinite(price) ? price * request.volume * multiple : 0.0;
+    }
+    double needed = order.frozen_margin + order.frozen_commission + order.frozen_premium;
+    if (needed > Funds(key, 0).available) return RefuseWithRecord(std::move(order), "可用资金不足");
+  } else {
+    const PositionState* held = FindPosition(key, request.unit, symbol);
+    PositionSideState side;
+    if (held) side = request.direction == kDirectionSell ? held->long_side : held->short_side;
+    const int32_t free_his = side.volume_his - side.frozen_his;
+    const int32_t free_today = side.volume_today - side.frozen_today;
+    int32_t take_his = 0;
+    int32_t take_today = 0;
+    if (request.offset == kOffsetCloseYesterday || (request.offset == kOffsetClose && HasCloseToday(order.exchange_id))) {
+      take_his = request.volume;
+    } else if (request.offset == kOffsetCloseToday && HasCloseToday(order.exchange_id)) {
+      take_today = request.volume;
+    } else {
+      take_his = std::min(request.volume, std::max(free_his, 0));
+      take_today = request.volume - take_his;
+    }
+    if (take_his > free_his || take_today > free_today) return RefuseWithRecord(std::move(order), "可平仓位不足");
+    order.frozen_his = take_his;
+    order.frozen_today = take_today;
+    PositionState& position = PositionFor(key, request.unit, *quote);
+    PositionSideState& from = SideOf(position, order);
+    from.frozen_his += take_his;
+    from.frozen_today += take_today;
+    TouchPosition(position);
+  }
+
+  order.exchange_order_id = "EX" + digits;
+  order.status = kStatusAlive;
+  order.last_msg = "报单已提交";
+  if (units_) units_->AddOrder(key, order.unit, id);
+  TouchOrder(order);
+  TouchAccount(key, order.unit);
+  alive_.insert(OrderKeyOf(key, id));
+  AddFrozen(order, 1.0);
+  orders_[OrderKeyOf(key, id)] = std::move(order);
+  return {};
+}
+
+TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text) {
+  order.status = kStatusFinished;
+  order.exchange_order_id.clear();
+  order.last_msg = text;
+  order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
+  order.frozen_his = order.frozen_today = 0;
+  new_notices_.push_back("下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text);
+  TouchOrder(order);
+  orders_[OrderKeyOf(order.key, order.order_id)] = std::move(order);
+  return {kCodeRefused, std::move(text)};
+}
+
+TradeOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
+  auto it = orders_.find(OrderKeyOf(key, order_id));
+  if (it == orders_.end()) return {kCodeNotFound, "委托单不存在: " + order_id};
+  if (it->second.status != kStatusAlive) return {kCodeRefused, "委托单已完成, 无法撤单: " + order_id};
+  Finish(it->second, "已撤单");
+  return {};
+}
+
+void FuturesEngine::ReleaseFrozen(OrderState& order) {
+  if (order.frozen_his > 0 || order.frozen_today > 0) {
+    auto position = positions_.find(PositionKeyOf(order.key, order.unit, order.Symbol()));
+    if (position != positions_.end()) {
+      PositionSideState& side = SideOf(position->second, order);
+      side.frozen_his -= order.frozen_his;
+      side.frozen_today -= order.frozen_today;
+      TouchPosition(position->second);
+    }
+  }
+  AddFrozen(order, -1.0);
+  order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
+  order.frozen_his = order.frozen_today = 0;
+}
+
+void FuturesEngine::AddFrozen(const OrderState& order, double sign) {
+  UnitBook& unit = accounts_.at(order.key).units[order.unit];
+  // Sums return to exactly zero when the last order lets go, whatever rounding crept in.
+  auto add = [sign](double& total, double amount) {
+    total += sign * amount;
+    if (std::fabs(total) < 1e-6) total = 0;
+  };
+  add(unit.frozen_margin, order.frozen_margin);
+  add(unit.frozen_commission, order.frozen_commission);
+  add(unit.frozen_premium, order.frozen_premium);
+}
+
+void FuturesEngine::Finish(OrderState& order, std::string message) {
+  ReleaseFrozen(order);
+  order.status = kStatusFinished;
+  order.last_msg = std::move(message);
+  alive_.erase(OrderKeyOf(order.key, order.order_id));
+  TouchOrder(order);
+  TouchAccount(order.key, order.unit);
+}
+
+bool FuturesEngine::Match(uint64_t run, int64_t now) {
+  bool changed = false;
+  // Fills and expiries leave the alive set while it is walked: walk a copy.
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) {
+    OrderState& order = orders_.at(order_key);
+    if (order.insert_run >= run) continue;
+    const QuoteState* quote = FindQuote(order.Symbol());
+    double price = kNaN;
+    if (quote) {
+      if (order.direction == kDirectionBuy) {
+        double ask = quote->ask_price1;
+        if (std::isfinite(ask) && (order.price_type == kPriceAny || ask <= order.limit_price)) price = ask;
+      } else {
+        double bid = quote->bid_price1;
+        if (std::isfinite(bid) && (order.price_type == kPriceAny || bid >= order.limit_price)) price = bid;
+      }
+    }
+    if (std::isfinite(price)) {
+      Fill(order, price, now);
+      changed = true;
+    } else if (order.time_condition == kTimeIoc) {
+      Finish(order, "已撤单: 即时成交剩余指令未成交");
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
+  const QuoteState& quote = quotes_.at(order.Symbol());
+  const double multiple = quote.volume_multiple;
+  const int32_t volume = order.volume_left;
+  const int32_t take_his = order.frozen_his;
+  const int32_t take_today = order.frozen_today;
+  ReleaseFrozen(order);
+
+  AccountBook& book = accounts_.at(order.key);
+  book.has_fill = true;
+  UnitBook& unit = book.units[order.unit];
+  const double commission = CommissionPerHand(order.key, quote) * volume;
+  unit.commission += commission;
+
+  PositionState& position = PositionFor(order.key, order.unit, quote);
+  PositionSideState& side = SideOf(position, order);
+  const double amount = price * volume * multiple;
+  if (quote.IsOption()) unit.premium += order.direction == kDirectionBuy ? -amount : amount;
+  if (order.offset == kOffsetOpen) {
+    side.volume_today += volume;
+    side.today_cost += amount;
+    side.open_cost += amount;
+  } else {
+    // Closing the side's hands: the profit is against their position price (open price today,
+    // last settlement for history); options carry their result in the premium instead.
+    const double sign = order.direction == kDirectionSell ? 1.0 : -1.0;
+    double closed_cost = 0;
+    const int32_t before = side.Hands();
+    if (take_his > 0) {
+      double per_hand = side.volume_his > 0 ? side.his_cost / side.volume_his : 0;
+      closed_cost += per_hand * take_his;
+      side.his_cost -= per_hand * take_his;
+      side.volume_his -= take_his;
+    }
+    if (take_today > 0) {
+      double per_hand = side.volume_today > 0 ? side.today_cost / side.volume_today : 0;
+      closed_cost += per_hand * take_today;
+      side.today_cost -= per_hand * take_today;
+      side.volume_today -= take_today;
+    }
+    side.open_cost = before > 0 ? side.open_cost * side.Hands() / before : 0;
+    if (side.Hands() == 0) side.today_cost = side.his_cost = side.open_cost = 0;
+    if (!quote.IsOption()) {
+      double profit = sign * (amount - closed_cost);
+      side.close_profit += profit;
+      unit.close_profit += profit;
+    }
+  }
+  Revalue(position);
+  TouchPosition(position);
+
+  TradeState trade;
+  trade.key = order.key;
+  trade.seqno = ++trade_sequence_;
+  trade.exchange_trade_id = "TR" + Digits8(static_cast<uint32_t>(trade.seqno));
+  trade.order_id = order.order_id;
+  trade.exchange_id = order.exchange_id;
+  trade.instrument_id = order.instrument_id;
+  trade.direction = order.direction;
+  trade.offset = order.offset;
+  trade.volume = volume;
+  trade.price = price;
+  trade.trade_date_time = now;
+  trade.commission = commission;
+  trade.unit = order.unit;
+  if (history_) history_->Append({kHistoryTrade, TradeHistoryText(trade), now});
+  new_notices_.push_back("成交通知, 委托单 " + order.order_id + ", " + order.Symbol() + " " +
+                         DirectionText(order.direction) + OffsetText(order.offset) + " " + std::to_string(volume) +
+                         " 手, 成交价 " + PriceText(price));
+  new_trades_.push_back(std::move(trade));
+
+  order.volume_left = 0;
+  order.status = kStatusFinished;
+  order.last_msg = "全部成交";
+  alive_.erase(OrderKeyOf(order.key, order.order_id));
+  TouchOrder(order);
+  TouchAccount(order.key, order.unit);
+}
+
+PositionState& FuturesEngine::PositionFor(const std::string& key, int32_t unit, const QuoteState& quote) {
+  auto [it, created] = positions_.try_emplace(PositionKeyOf(key, unit, quote.Symbol()));
+  PositionState& position = it->second;
+  if (created) {
+    position.key = key;
+    position.unit = unit;
+    position.exchange_id = quote.exchange_id;
+    position.instrument_id = quote.instrument_id;
+    position.last_price = quote.last_price;
+  }
+  position.volume_multiple = quote.volume_multiple;
+  return position;
+}
+
+void FuturesEngine::Revalue(PositionState& position) const {
+  const QuoteState* quote = FindQuote(position.Symbol());
+  const bool option = quote && quote->IsOption();
+  const double margin_per_hand = quote ? MarginPerHand(position.key, *quote) : 0.0;
+  const double multiple = position.volume_multiple;
+  auto value = [&](PositionSideState& side, double sign, bool long_side) {
+    const int32_t hands = side.Hands();
+    const double last = std::isfinite(position.last_price) ? position.last_price : side.PositionPrice(multiple);
+    const double worth = hands > 0 ? last * hands * multiple : 0.0;
+    side.margin = (option && long_side) ? 0.0 : margin_per_hand * hands;
+    side.position_profit = (option || hands == 0) ? 0.0 : sign * (worth - side.today_cost - side.his_cost);
+    side.float_profit = hands == 0 ? 0.0 : sign * (worth - side.open_cost);
+    side.market_value = option ? worth : 0.0;
+  };
+  value(position.long_side, 1.0, true);
+  value(position.short_side, -1.0, false);
+}
+
+void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) Finish(orders_.at(order_key), "交易日结束, 委托已撤销");
+  // Value every position at the day's settlement price (the last price when the data has none).
+  for (auto& [position_key, position] : positions_) {
+    const QuoteState* quote = FindQuote(position.Symbol());
+    if (quote) {
+      double price = std::isfinite(quote->settlement) ? quote->settlement : quote->last_price;
+      if (std::isfinite(price)) position.last_price = price;
+    }
+    Revalue(position);
+  }
+  std::vector<FundsState> snapshot;
+  for (const auto& [key, book] : accounts_) snapshot.push_back(Funds(key, 0));
+  if (history_ && !snapshot.empty()) history_->Append({kHistorySnapshot, SnapshotHistoryText(now, snapshot), now});
+
+  // Roll the day: balances become tomorrow's pre-balances, today's hands join history at the settlement price.
+  for (auto& [key, book] : accounts_) {
+    std::map<int32_t, double> balances;
+    for (const auto& [unit, unit_book] : book.units) balances[unit] = Funds(key, unit).balance;
+    book.pre_balance = balances[0];
+    book.deposit = book.withdraw = 0;
+    for (auto& [unit, unit_book] : book.units) {
+      unit_book = UnitBook{};
+      if (unit != 0) unit_book.pre_balance = balances[unit];
+    }
+  }
+  for (auto& [position_key, position] : positions_) {
+    for (PositionSideState* side : {&position.long_side, &position.short_side}) {
+      side->volume_his += side->volume_today;
+      side->volume_today = 0;
+      side->volume_yd = side->volume_his;
+      const double price = std::isfinite(position.last_price) ? position.last_price : side->PositionPrice(position.volume_multiple);
+      side->his_cost = side->volume_his > 0 ? price * side->volume_his * position.volume_multiple : 0.0;
+      side->today_cost = 0;
+      side->close_profit = 0;
+    }
+    Revalue(position);
+    TouchPosition(position);
+  }
+  // Unit pre-balances carried the units' close profits; the whole account carries them already.
+  for (auto& [key, book] : accounts_) {
+    for (const auto& [unit, unit_book] : book.units) TouchAccount(key, unit);
+  }
+  if (!accounts_.empty()) new_notices_.push_back("结算完成, 交易日 " + trading_day);
+}
+
+bool FuturesEngine::IsTrading(const std::string& symbol) const {
+  for (const std::string& order_key : alive_) {
+    if (orders_.at(order_key).Symbol() == symbol) return true;
+  }
+  for (const auto& [position_key, position] : positions_) {
+    if (position.Symbol() == symbol && (position.long_side.Hands() > 0 || position.short_side.Hands() > 0)) return true;
+  }
+  return false;
+}
+
+void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {
+  for (const std::string& order_key : alive_) symbols.insert(orders_.at(order_key).Symbol());
+  for (const auto& [position_key, position] : positions_) {
+    if (position.long_side.Hands() > 0 || position.short_side.Hands() > 0) symbols.insert(position.Symbol());
+  }
+}
+
+// --- reading -----------------------------------------------------------------------------------------
+
+FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
+  FundsState funds;
+  funds.key = key;
+  funds.unit = unit;
+  auto account = accounts_.find(key);
+  if (account == accounts_.end()) return funds;
+  const AccountBook& book = account->second;
+  const bool whole = unit == 0;
+  if (whole) {
+    funds.pre_balance = book.pre_balance;
+    funds.deposit = book.deposit;
+    funds.withdraw = book.withdraw;
+  }
+  for (const auto& [u, unit_book] : book.units) {
+    if (!whole && u != unit) continue;
+    if (!whole) funds.pre_balance = unit_book.pre_balance;
+    funds.close_profit += unit_book.close_profit;
+    funds.commission += unit_book.commission;
+    funds.premium += unit_book.premium;
+    funds.frozen_margin += unit_book.frozen_margin;
+    funds.frozen_commission += unit_book.frozen_commission;
+    funds.frozen_premium += unit_book.frozen_premium;
+  }
+  for (const auto& [position_key, position] : positions_) {
+    if (position.key != key || (!whole && position.unit != unit)) continue;
+    for (const PositionSideState* side : {&position.long_side, &position.short_side}) {
+      funds.position_profit += side->position_profit;
+      funds.float_profit += side->float_profit;
+      funds.margin += side->margin;
+      funds.market_value += side->market_value;
+    }
+  }
+  funds.balance = funds.pre_balance + funds.deposit - funds.withdraw + funds.close_profit + funds.position_profit +
+                  funds.premium - funds.commission;
+  funds.available = funds.balance - funds.margin - funds.frozen_margin - funds.frozen_commission - funds.frozen_premium;
+  funds.risk_ratio = funds.balance > 0 ? (funds.margin + funds.frozen_margin) / funds.balance : 0.0;
+  return funds;
+}
+
+const PositionState* FuturesEngine::FindPosition(const std::string& key, int32_t unit, const std::string& symbol) const {
+  auto it = positions_.find(PositionKeyOf(key, unit, symbol));
+  return it == positions_.end() ? nullptr : &it->second;
+}
+
+const OrderState* FuturesEngine::FindOrder(const std::string& key, const std::string& order_id) const {
+  auto it = orders_.find(OrderKeyOf(key, order_id));
+  return it == orders_.end() ? nullptr : &it->second;
+}
+
+void FuturesEngine::TouchAccount(const std::string& key, int32_t unit) {
+  dirty_funds_.insert({key, unit});
+  dirty_funds_.insert({key, 0});
+  auto account = accounts_.find(key);
+  if (account != accounts_.end()) account->second.units[unit];
+}
+
+void FuturesEngine::TouchPosition(const PositionState& position) {
+  dirty_positions_.insert(PositionKeyOf(position.key, position.unit, position.Symbol()));
+  TouchAccount(position.key, position.unit);
+}
+
+void FuturesEngine::TouchOrder(const OrderState& order) { dirty_orders_.insert(OrderKeyOf(order.key, order.order_id)); }
+
+void FuturesEngine::SyncUnitFile(const PositionState& position) {
+  if (!units_ || position.unit == 0) return;
+  units_->SetHands(position.key, position.unit, position.Symbol(),
+                   {position.long_side.Hands(), position.short_side.Hands()});
+}
+
+FuturesChanges FuturesEngine::TakeChanges() {
+  FuturesChanges changes;
+  for (const std::string& key : dirty_logins_) changes.logins.push_back(accounts_.at(key).login);
+  for (const std::string& key : dirty_rates_) changes.rates.push_back(rates_.at(key));
+  for (const std::string& key : dirty_orders_) changes.orders.push_back(orders_.at(key));
+  for (const std::string& key : dirty_positions_) {
+    const PositionState& position = positions_.at(key);
+    SyncUnitFile(position);
+    changes.positions.push_back(position);
+  }
+  // Funds are derived figures: publish only those that moved, so an idle pass changes nothing.
+  for (const auto& unit_key : dirty_funds_) {
+    FundsState funds = Funds(unit_key.first, unit_key.second);
+    auto [it, first] = published_funds_.try_emplace(unit_key, funds);
+    if (!first && SameFunds(it->second, funds)) continue;
+    it->second = funds;
+    changes.funds.push_back(std::move(funds));
+  }
+  changes.trades = std::move(new_trades_);
+  changes.notices = std::move(new_notices_);
+  dirty_logins_.clear();
+  dirty_rates_.clear();
+  dirty_orders_.clear();
+  dirty_positions_.clear();
+  dirty_funds_.clear();
+  new_trades_.clear();
+  new_notices_.clear();
+  return changes;
+}
+
+}  // namespace pxlib::standin

@@ -1,0 +1,152 @@
+// The futures matching engine shared by every futures account of one api object.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pxlib/account_history.h"
+#include "pxlib/futures_model.h"
+#include "pxlib/trading_unit_file.h"
+
+namespace pxlib::standin {
+
+/// What the engine changed since the last `TakeChanges`, as whole new states (never deltas).
+struct FuturesChanges {
+  std::vector<LoginStatus> logins;
+  std::vector<RateState> rates;
+  std::vector<OrderState> orders;
+  std::vector<TradeState> trades;
+  std::vector<PositionState> positions;
+  std::vector<FundsState> funds;
+  std::vector<std::string> notices;
+
+  bool empty() const {
+    return logins.empty() && rates.empty() && orders.empty() && trades.empty() && positions.empty() &&
+           funds.empty() && notices.empty();
+  }
+};
+
+/// Match futures and options orders of every logged-in account against the latest quotes, keep positions
+/// and funds per trading unit, and settle at the trading-day boundary.
+///
+/// Orders fill in full at the opposite best price, in a run after the one that accepted them; there is no
+/// queue, volume or trading-hours check. Money follows
+/// balance = pre_balance + deposit − withdraw + close_profit + position_profit + premium − commission and
+/// available = balance − margin − frozen figures.
+class FuturesEngine {
+ public:
+  /// Starting balance of a local simulated account and of identity users without a configured balance.
+  static constexpr double kDefaultBalance = 10'000'000;
+
+  /// Create an engine writing unit data to `units` and history to `history` (both may be null).
+  FuturesEngine(TradingUnitFile* units, AccountHistory* history);
+
+  // --- accounts ---------------------------------------------------------------------------------
+  /// Log an account in (again): the first login opens its funds with `balance`.
+  void Login(const std::string& key, int32_t login_kind, double balance, bool ready);
+  /// Tell whether an account has logged in.
+  bool IsLoggedIn(const std::string& key) const;
+  /// Move money in or out; before the first fill it becomes part of `pre_balance`.
+  TradeOutcome TransferMoney(const std::string& key, double amount, bool deposit);
+  /// Confirm the settlement statement of a logged-in account.
+  TradeOutcome ConfirmSettlement(const std::string& key) const;
+  /// Set the per-hand margin (or commission) of an instrument id for an account; NaN clears it.
+  TradeOutcome SetRate(const std::string& key, const std::string& instrument_id, bool margin, double rate);
+  /// Return the per-hand margin that applies: the rate set, else the instrument's, else 0.
+  double MarginPerHand(const std::string& key, const QuoteState& quote) const;
+  /// Return the per-hand commission that applies: the rate set, else the instrument's, else 0.
+  double CommissionPerHand(const std::string& key, const QuoteState& quote) const;
+
+  // --- market data ------------------------------------------------------------------------------
+  /// Take the latest instrument and quote figures of a symbol and revalue its positions.
+  void UpdateQuote(const QuoteState& quote);
+  /// Return the latest figures of a symbol, or null.
+  const QuoteState* FindQuote(const std::string& symbol) const;
+
+  // --- orders -----------------------------------------------------------------------------------
+  /// Check and accept or refuse an order; `order_id` receives the id given to it (also when refused).
+  TradeOutcome InsertOrder(const std::string& key, const OrderRequest& request, int64_t now, uint64_t run,
+                             std::string* order_id);
+  /// Cancel an ALIVE order of an account.
+  TradeOutcome CancelOrder(const std::string& key, const std::string& order_id);
+  /// Fill or expire the ALIVE orders accepted before run `run`; return whether anything happened.
+  bool Match(uint64_t run, int64_t now);
+  /// Settle the trading day: finish ALIVE orders, write a snapshot, roll today's hands into history.
+  void Settle(const std::string& trading_day, int64_t now);
+  /// Tell whether any order is ALIVE for a symbol, or any position holds hands in it.
+  bool IsTrading(const std::string& symbol) const;
+  /// Add every symbol with an ALIVE order or held hands.
+  void CollectSymbols(std::set<std::string>& symbols) const;
+
+  // --- reading ----------------------------------------------------------------------------------
+  /// Compute the funds of an account's unit (0: the whole account).
+  FundsState Funds(const std::string& key, int32_t unit) const;
+  /// Return a position, or null.
+  const PositionState* FindPosition(const std::string& key, int32_t unit, const std::string& symbol) const;
+  /// Return an order, or null.
+  const OrderState* FindOrder(const std::string& key, const std::string& order_id) const;
+  /// Return and forget what changed since the last call.
+  FuturesChanges TakeChanges();
+
+ private:
+  struct UnitBook {
+    double pre_balance = 0;
+    double close_profit = 0;
+    double commission = 0;
+    double premium = 0;
+    // Held by the unit's ALIVE orders; kept as running sums so funds never walk the orders.
+    double frozen_margin = 0;
+    double frozen_commission = 0;
+    double frozen_premium = 0;
+  };
+  struct AccountBook {
+    int32_t login_kind = 0;
+    bool has_fill = false;
+    double pre_balance = 0;
+    double deposit = 0;
+    double withdraw = 0;
+    std::map<int32_t, UnitBook> units;  // unit 0 always present
+    LoginStatus login;
+  };
+
+  PositionState& PositionFor(const std::string& key, int32_t unit, const QuoteState& quote);
+  void Revalue(PositionState& position) const;
+  void Fill(OrderState& order, double price, int64_t now);
+  void Finish(OrderState& order, std::string message);
+  void ReleaseFrozen(OrderState& order);
+  void AddFrozen(const OrderState& order, double sign);
+  TradeOutcome RefuseWithRecord(OrderState order, std::string text);
+  void TouchAccount(const std::string& key, int32_t unit);
+  void TouchPosition(const PositionState& position);
+  void TouchOrder(const OrderState& order);
+  void SyncUnitFile(const PositionState& position);
+  double RateOrFallback(const std::string& key, const QuoteState& quote, bool margin) const;
+
+  TradingUnitFile* units_;
+  AccountHistory* history_;
+  std::map<std::string, AccountBook> accounts_;
+  std::map<std::string, QuoteState> quotes_;
+  std::map<std::string, RateState> rates_;          // key|instrument id
+  std::map<std::string, OrderState> orders_;        // key|order id
+  std::set<std::string> alive_;                     // keys of the ALIVE orders
+  std::map<std::string, PositionState> positions_;  // key|unit|symbol
+  uint32_t order_sequence_ = 0;
+  int32_t trade_sequence_ = 0;
+
+  std::set<std::string> dirty_logins_;
+  std::set<std::string> dirty_rates_;
+  std::set<std::string> dirty_orders_;
+  std::set<std::string> dirty_positions_;
+  std::set<std::pair<std::string, int32_t>> dirty_funds_;
+  std::map<std::pair<std::string, int32_t>, FundsState> published_funds_;
+  std::vector<TradeState> new_trades_;
+  std::vector<std::string> new_notices_;
+};
+
+/// Return the position table key: key|unit|exchange.instrument.
+std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol);
+
+}  // namespace pxlib::standin

@@ -1,0 +1,367 @@
+// Market data from a data-set directory; see market_data.h.
+#include "pxlib/market_data.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "core/node_db.h"
+#include "pxlib/clock.h"
+#include "pxlib/change_path.h"
+
+namespace pxlib::standin {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int32_t kClassCont = 1;
+constexpr int32_t kClassOption = 4;
+constexpr int32_t kClassIndex = 16;
+const char kSessionKey[] = "md_session";
+constexpr size_t kMaxWaitingPushedTicks = 10000;
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The product of an index or continuous contract is the part of its instrument id after the first ".".
+std::string ProductOf(const md::Instrument& instrument) {
+  if (instrument.ins_class == kClassIndex || instrument.ins_class == kClassCont) {
+    const size_t dot = instrument.instrument_id.find('.');
+    return dot == std::string::npos ? instrument.instrument_id : instrument.instrument_id.substr(dot + 1);
+  }
+  return instrument.product_id;
+}
+
+std::string UnreachableText(const std::string& address) { return "行情服务器连接失败: " + address; }
+
+// Copy the static half of `from` into `into`, keeping the quote half and the underlying link of `into`.
+void CopyStaticHalf(md::Instrument& into, const md::Instrument& from) {
+  auto underlying = into.underlying;
+  md::Instrument quote = into;
+  into = from;
+  into.underlying = std::move(underlying);
+  into.datetime = quote.datetime;
+  into.trading_day = quote.trading_day;
+  into.ask_price1 = quote.ask_price1, into.ask_volume1 = quote.ask_volume1;
+  into.bid_price1 = quote.bid_price1, into.bid_volume1 = quote.bid_volume1;
+  into.ask_price2 = quote.ask_price2, into.ask_volume2 = quote.ask_volume2;
+  into.bid_price2 = quote.bid_price2, into.bid_volume2 = quote.bid_volume2;
+  into.ask_price3 = quote.ask_price3, into.ask_volume3 = quote.ask_volume3;
+  into.bid_price3 = quote.bid_price3, into.bid_volume3 = quote.bid_volume3;
+  into.ask_price4 = quote.ask_price4, into.ask_volume4 = quote.ask_volume4;
+  into.bid_price4 = quote.bid_price4, into.bid_volume4 = quote.bid_volume4;
+  into.ask_price5 = quote.ask_price5, into.ask_volume5 = quote.ask_volume5;
+  into.bid_price5 = quote.bid_price5, into.bid_volume5 = quote.bid_volume5;
+  into.last_price = quote.last_price;
+  into.highest = quote.highest;
+  into.lowest = quote.lowest;
+  into.amount = quote.amount;
+  into.volume = quote.volume;
+  into.open_interest = quote.open_interest;
+  into.pre_open_interest = quote.pre_open_interest;
+  into.pre_close = quote.pre_close;
+  into.open = quote.open;
+  into.close = quote.close;
+  into.upper_limit = quote.upper_limit;
+  into.lower_limit = quote.lower_limit;
+  into.average = quote.average;
+  into.pre_settlement = quote.pre_settlement;
+  into.settlement = quote.settlement;
+}
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The trading day of an instant: the UTC+8 date, the evening from 18:00 counting as the next day.
+std::string TradingDayOf(int64_t epoch_ns) {
+  const auto fields = ToCalendarFields(epoch_ns + 6 * 3600 * 1'000'000'000LL, 8);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", fields.year + 1900, fields.month + 1, fields.day);
+  return text;
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+}  // namespace
+
+MarketData::MarketData(const std::string& address, const std::string& configured_address, bool ready_never,
+                       bool backtest)
+    : ready_never_(ready_never), backtest_(backtest) {
+  address_ = address.empty() ? configured_address : address;
+  directory_ = address_.empty() ? BundledDataSetDirectory() : DataSetDirectoryOf(address_);
+  if (address_.empty()) address_ = directory_;
+  if (directory_.empty()) return;
+  try {
+    data_set_ = DataSet::Open(directory_);
+  } catch (const DataSetUnreachable&) {
+    data_set_.reset();
+    return;
+  }
+  push_path_ = directory_ + "/push.jsonl";
+  // Only lines appended after creation are news.
+  push_offset_ = FileSize(push_path_);
+}
+
+void MarketData::Start(EngineContext& context) { SetSession(context, 0); }
+
+void MarketData::SetSession(EngineContext& context, int32_t status) {
+  if (session_status_ == status) return;
+  session_status_ = status;
+  auto record = std::make_shared<md::LoginState>();
+  record->status = status;
+  ReplaceRecordAndNotify<md::LoginState>(context, kSessionKey, std::move(record));
+}
+
+bool MarketData::IsExpired(const md::Instrument& instrument, int64_t as_of, int64_t now) const {
+  if (as_of < 0 && !backtest_) return instrument.expired;
+  const int64_t at = as_of < 0 ? now : as_of;
+  return instrument.expire_datetime != 0 ? instrument.expire_datetime <= at : instrument.expired;
+}
+
+bool MarketData::LoadInstrument(EngineContext& context, const std::string& symbol) {
+  if (context.Db().GetNode<md::Instrument>(symbol)) return true;
+  if (!data_set_) return false;
+  const auto& instruments = data_set_->instruments();
+  const auto found = instruments.find(symbol);
+  if (found == instruments.end()) return false;
+  auto record = std::make_shared<md::Instrument>(*found->second);
+  const std::string& underlying = record->underlying_symbol;
+  // A data set whose underlyings form a cycle must not recurse for ever: the cycle is cut unlinked.
+  if (!underlying.empty() && loading_.insert(symbol).second) {
+    if (LoadInstrument(context, underlying)) record->underlying = context.Db().GetNode<md::Instrument>(underlying);
+    loading_.erase(symbol);
+  }
+  if (context.Db().GetNode<md::Instrument>(symbol)) return true;  // filed while loading a cycle
+  if (backtest_) record->expired = IsExpired(*record, -1, context.Now());
+  ReplaceRecordAndNotify<md::Instrument>(context, symbol, std::move(record));
+  return true;
+}
+
+CommandOutcome MarketData::SubscribeObjectInfo(EngineContext& context, const md::SubscribeObjectInfo& command) {
+  if (!data_set_) return CommandOutcome::Failure(kUnreachable, UnreachableText(address_));
+  const auto& instruments = data_set_->instruments();
+  for (const auto& symbol : command.symbols) {
+    if (!instruments.count(symbol)) return CommandOutcome::Failure(kNotFound, "合约代码不存在: " + symbol);
+  }
+  const int64_t now = context.Now();
+  std::vector<std::string> matches;
+  for (const auto& [symbol, instrument] : instruments) {
+    const auto& record = *instrument;
+    if (!command.ins_classes.empty() &&
+        std::find(command.ins_classes.begin(), command.ins_classes.end(), record.ins_class) == command.ins_classes.end()) {
+      continue;
+    }
+    if (!command.symbols.empty() && !Contains(command.symbols, symbol)) continue;
+    if (!command.exchange_ids.empty() && !Contains(command.exchange_ids, record.exchange_id)) continue;
+    if (!command.product_ids.empty() && !Contains(command.product_ids, ProductOf(record)) &&
+        !Contains(command.product_ids, record.product_id)) {
+      continue;
+    }
+    if (command.expiry_filter == 1 && IsExpired(record, command.as_of_ns, now)) continue;
+    if (command.night_filter == 0 && record.night_periods.empty()) continue;
+    if (command.night_filter == 1 && !record.night_periods.empty()) continue;
+    matches.push_back(symbol);
+  }
+  for (const auto& symbol : matches) LoadInstrument(context, symbol);
+  return CommandOutcome::Success();
+}
+
+CommandOutcome MarketData::SubscribeOptions(EngineContext& context,
+                                            const md::SubscribeOptionsByUnderlyingSymbol& command) {
+  if (!data_set_) return CommandOutcome::Failure(kUnreachable, UnreachableText(address_));
+  const bool all = command.underlying_symbols.empty() || Contains(command.underlying_symbols, "");
+  std::vector<std::string> matches;
+  for (const auto& [symbol, instrument] : data_set_->instruments()) {
+    if (instrument->ins_class != kClassOption) continue;
+    if (!all && !Contains(command.underlying_symbols, instrument->underlying_symbol)) continue;
+    matches.push_back(symbol);
+  }
+  for (const auto& underlying : command.underlying_symbols) {
+    if (!underlying.empty()) LoadInstrument(context, underlying);
+  }
+  for (const auto& symbol : matches) LoadInstrument(context, symbol);
+  return CommandOutcome::Success();
+}
+
+CommandOutcome MarketData::SubscribeQuote(EngineContext& context, const md::SubscribeQuote& command) {
+  if (!data_set_) return CommandOutcome::Failure(kUnreachable, UnreachableText(address_));
+  std::string unknown;
+  std::set<std::string> known;
+  for (const auto& symbol : command.symbols) {
+    if (LoadInstrument(context, symbol)) {
+      known.insert(symbol);
+    } else if (unknown.empty()) {
+      unknown = symbol;
+    }
+  }
+  quote_set_ = std::move(known);
+  if (!unknown.empty()) return CommandOutcome::Failure(kNotFound, "合约代码不存在: " + unknown);
+  return CommandOutcome::Success();
+}
+
+void MarketData::PushTick(const std::string& symbol, TickRow tick) {
+  auto& pushed = feeds_[symbol].pushed;
+  // Ticks of a symbol nobody feeds wait here; a live push file must not grow memory without bound.
+  if (pushed.size() >= kMaxWaitingPushedTicks) pushed.pop_front();
+  pushed.push_back(std::move(tick));
+}
+
+void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& engine_symbols,
+                         std::vector<std::shared_ptr<const md::Instrument>>& updated) {
+  if (down_) return;  // releases pause while the session is down
+  const int64_t now = context.Now();
+  for (const auto& symbol : quote_set_) Feed(context, symbol, now, updated);
+  for (const auto& symbol : engine_symbols) {
+    if (quote_set_.count(symbol)) continue;
+    if (LoadInstrument(context, symbol)) Feed(context, symbol, now, updated);
+  }
+}
+
+void MarketData::TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
+                              std::vector<std::shared_ptr<const md::Instrument>>& updated) {
+  const uint64_t size = FileSize(push_path_);
+  if (size < push_offset_) push_offset_ = 0;  // the file was replaced: read it afresh
+  if (size == push_offset_) return;
+  std::ifstream file(push_path_, std::ios::binary);
+  if (!file) return;
+  file.seekg(static_cast<std::streamoff>(push_offset_));
+  std::string chunk(static_cast<size_t>(size - push_offset_), '\0');
+  file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  chunk.resize(static_cast<size_t>(file.gcount()));
+  push_offset_ += chunk.size();
+  push_partial_ += chunk;
+  size_t start = 0;
+  for (size_t end; (end = push_partial_.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = push_partial_.substr(start, end - start);
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    PushEvent event;
+    try {
+      event = ParsePushLine(line, context.Now());
+    } catch (const std::exception&) {
+      continue;  // a malformed line is skipped; the lines after it still count
+    }
+    switch (event.kind) {
+      case PushEvent::Kind::kTick:
+        PushTick(event.symbol, std::move(event.tick));
+        break;
+      case PushEvent::Kind::kInstrument: {
+        const std::string symbol = event.instrument->symbol;
+        data_set_->PutInstrument(event.instrument);
+        if (auto node = context.Db().GetNode<md::Instrument>(symbol); node && node->current) {
+          auto record = std::make_shared<md::Instrument>(*node->current);
+          CopyStaticHalf(*record, *event.instrument);
+          ReplaceRecordAndNotify<md::Instrument>(context, symbol, std::move(record));
+        }
+        break;
+      }
+      case PushEvent::Kind::kNotice:
+        context.AddNotice(event.text);
+        break;
+      case PushEvent::Kind::kMarketDataDown:
+        FeedAll(context, engine_symbols, updated);  // ticks pushed before the outage still count
+        down_ = true;
+        break;
+      case PushEvent::Kind::kMarketDataUp:
+        down_ = false;
+        break;
+    }
+  }
+  push_partial_.erase(0, start);
+}
+
+bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t now,
+                      std::vector<std::shared_ptr<const md::Instrument>>& updated) {
+  auto& feed = feeds_[symbol];
+  const auto& ticks = data_set_->Ticks(symbol);
+  const TickRow* last = nullptr;
+  const auto apply = [&feed, &last](TickRow& tick) {
+    if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? TradingDayOf(tick.datetime) : feed.trading_day;
+    if (tick.trading_day != feed.trading_day) {
+      if (!feed.trading_day.empty()) {
+        feed.pre_close = feed.last_price;
+        feed.pre_settlement = std::isnan(feed.settlement) ? feed.last_price : feed.settlement;
+        feed.pre_open_interest = feed.open_interest;
+        feed.has_previous_day = true;
+      }
+      feed.trading_day = tick.trading_day;
+      feed.open = feed.highest = feed.lowest = tick.last_price;
+      feed.settlement = kNaN;
+    } else {
+      feed.highest = std::max(feed.highest, tick.last_price);
+      feed.lowest = std::min(feed.lowest, tick.last_price);
+    }
+    feed.last_price = tick.last_price;
+    feed.open_interest = tick.open_interest;
+    if (!std::isnan(tick.settlement)) feed.settlement = tick.settlement;
+    last = &tick;
+  };
+  TickRow released;
+  while (feed.cursor < ticks.size() && ticks[feed.cursor].datetime <= now) {
+    released = ticks[feed.cursor++];
+    apply(released);
+  }
+  std::deque<TickRow> pushed;
+  pushed.swap(feed.pushed);
+  for (auto& tick : pushed) apply(tick);
+  if (last == nullptr) return false;
+
+  const auto node = context.Db().GetNode<md::Instrument>(symbol);
+  if (!node || !node->current) return false;
+  auto record = std::make_shared<md::Instrument>(*node->current);
+  const TickRow& tick = *last;
+  record->datetime = tick.datetime;
+  record->trading_day = tick.trading_day;  // the readiness text: never empty once a quote came
+  double* asks[] = {&record->ask_price1, &record->ask_price2, &record->ask_price3, &record->ask_price4, &record->ask_price5};
+  double* bids[] = {&record->bid_price1, &record->bid_price2, &record->bid_price3, &record->bid_price4, &record->bid_price5};
+  int32_t* ask_volumes[] = {&record->ask_volume1, &record->ask_volume2, &record->ask_volume3, &record->ask_volume4,
+                            &record->ask_volume5};
+  int32_t* bid_volumes[] = {&record->bid_volume1, &record->bid_volume2, &record->bid_volume3, &record->bid_volume4,
+                            &record->bid_volume5};
+  for (int level = 0; level < 5; ++level) {
+    *asks[level] = tick.ask_price[level];
+    *bids[level] = tick.bid_price[level];
+    *ask_volumes[level] = tick.ask_volume[level];
+    *bid_volumes[level] = tick.bid_volume[level];
+  }
+  record->last_price = tick.last_price;
+  record->highest = feed.highest;
+  record->lowest = feed.lowest;
+  record->open = feed.open;
+  record->amount = tick.amount;
+  record->volume = ClampToInt32(tick.volume);
+  record->open_interest = ClampToInt32(tick.open_interest);
+  if (!std::isnan(tick.upper_limit)) record->upper_limit = tick.upper_limit;
+  if (!std::isnan(tick.lower_limit)) record->lower_limit = tick.lower_limit;
+  record->settlement = feed.settlement;
+  record->close = std::isnan(feed.settlement) ? kNaN : feed.last_price;
+  if (feed.has_previous_day) {
+    record->pre_close = feed.pre_close;
+    record->pre_settlement = feed.pre_settlement;
+    record->pre_open_interest = ClampToInt32(feed.pre_open_interest);
+  }
+  const double multiple = record->volume_multiple > 0 ? record->volume_multiple : 1.0;
+  record->average = tick.volume > 0 ? tick.amount / static_cast<double>(tick.volume) / multiple : kNaN;
+  std::shared_ptr<const md::Instrument> published = record;
+  ReplaceRecordAndNotify<md::Instrument>(context, symbol, published);
+  updated.push_back(std::move(published));
+  return true;
+}
+
+void MarketData::Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
+                      std::vector<std::shared_ptr<const md::Instrument>>& updated) {
+  if (!data_set_) return;
+  if (!backtest_) TailPushFile(context, engine_symbols, updated);
+  SetSession(context, ready_never_ || down_ ? 0 : 1);
+  FeedAll(context, engine_symbols, updated);
+}
+
+}  // namespace pxlib::standin

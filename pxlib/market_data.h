@@ -1,0 +1,91 @@
+// Market data of one api object, served from a data-set directory: the instrument catalogue, quotes built
+// from ticks up to the current time, the "md_session" login state and the live push file.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "pxlib/data_set.h"
+#include "pxlib/engine.h"
+
+namespace pxlib::standin {
+
+/// Serve the market-data commands and feed quotes; every operation runs inside the api object's run.
+class MarketData {
+ public:
+  /// Resolve the address (empty: the configuration's md_url, else the bundled set) and open the set.
+  /// An unusable address leaves the market data unreachable instead of throwing.
+  MarketData(const std::string& address, const std::string& configured_address, bool ready_never, bool backtest);
+
+  /// Return true when a data set was opened.
+  bool reachable() const { return data_set_ != nullptr; }
+  /// Return the address as given (for error texts).
+  const std::string& address() const { return address_; }
+  /// Return the opened data set, or null.
+  const std::shared_ptr<DataSet>& data_set() const { return data_set_; }
+
+  /// File the "md_session" state 0 (at api-object creation).
+  void Start(EngineContext& context);
+  /// Load the instruments matching every given filter, underlyings first.
+  CommandOutcome SubscribeObjectInfo(EngineContext& context, const md::SubscribeObjectInfo& command);
+  /// Load the options of the given underlyings ("" = all) and the underlyings.
+  CommandOutcome SubscribeOptions(EngineContext& context, const md::SubscribeOptionsByUnderlyingSymbol& command);
+  /// Replace the quote set; its symbols are fed from the next release on (in this same pass).
+  CommandOutcome SubscribeQuote(EngineContext& context, const md::SubscribeQuote& command);
+  /// Queue a pushed tick for a symbol (the push file and the test hook).
+  void PushTick(const std::string& symbol, TickRow tick);
+
+  /// Run the market-data part of one pass: session state, push file, ticks of the fed symbols due by
+  /// now. Append every instrument record it filed because of a tick to `updated`.
+  void Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
+            std::vector<std::shared_ptr<const md::Instrument>>& updated);
+
+  /// Return the symbols whose quotes are subscribed.
+  const std::set<std::string>& quote_set() const { return quote_set_; }
+
+  /// File an instrument of the data set (underlying first) unless the table has it; return false when
+  /// the data set does not know the symbol.
+  bool LoadInstrument(EngineContext& context, const std::string& symbol);
+
+ private:
+  struct FeedState {
+    size_t cursor = 0;  // next data-set tick to release
+    std::deque<TickRow> pushed;
+    std::string trading_day;
+    double open = 0, highest = 0, lowest = 0, last_price = 0, settlement = 0;
+    double pre_close = 0, pre_settlement = 0;
+    int64_t open_interest = 0, pre_open_interest = 0;
+    bool has_previous_day = false;
+  };
+
+  bool IsExpired(const md::Instrument& instrument, int64_t as_of, int64_t now) const;
+  void SetSession(EngineContext& context, int32_t status);
+  void TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
+                    std::vector<std::shared_ptr<const md::Instrument>>& updated);
+  void FeedAll(EngineContext& context, const std::set<std::string>& engine_symbols,
+               std::vector<std::shared_ptr<const md::Instrument>>& updated);
+  bool Feed(EngineContext& context, const std::string& symbol, int64_t now,
+            std::vector<std::shared_ptr<const md::Instrument>>& updated);
+
+  std::string address_;
+  std::string directory_;
+  std::shared_ptr<DataSet> data_set_;
+  bool ready_never_ = false;
+  bool backtest_ = false;
+  bool down_ = false;
+  int32_t session_status_ = -1;  // the status last filed
+  std::set<std::string> quote_set_;
+  std::set<std::string> loading_;  // instruments whose underlyings are being loaded
+  std::map<std::string, FeedState> feeds_;
+  std::string push_path_;
+  uint64_t push_offset_ = 0;
+  std::string push_partial_;
+};
+
+}  // namespace pxlib::standin

@@ -1,0 +1,332 @@
+#include "pxlib/securities_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace pxlib::standin {
+namespace {
+
+std::string Digits8(uint32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08u", n % 100000000u);
+  return text;
+}
+
+std::string KeyOf(const std::string& key, const std::string& tail) { return key + "|" + tail; }
+
+}  // namespace
+
+double SecuritiesEngine::Fee(double amount) { return std::max(5.0, 0.0003 * amount); }
+
+void SecuritiesEngine::Login(const std::string& key, double balance, bool ready) {
+  auto [it, opened] = accounts_.try_emplace(key);
+  if (opened) {
+    it->second.cash = balance;
+    it->second.login.key = key;
+  }
+  it->second.login.connected = true;
+  it->second.login.ready = ready;
+  dirty_logins_.insert(key);
+  dirty_funds_.insert(key);
+}
+
+bool SecuritiesEngine::IsLoggedIn(const std::string& key) const {
+  auto it = accounts_.find(key);
+  return it != accounts_.end() && it->second.login.connected;
+}
+
+std::string SecuritiesEngine::SoleAccount() const { return accounts_.size() == 1 ? accounts_.begin()->first : ""; }
+
+void SecuritiesEngine::UpdateQuote(const QuoteState& quote) {
+  const std::string symbol = quote.Symbol();
+  quotes_[symbol] = quote;
+  for (auto& [position_key, position] : positions_) {
+    if (position.Symbol() != symbol || position.last_price == quote.last_price) continue;
+    position.last_price = quote.last_price;
+    Revalue(position);
+    dirty_positions_.insert(position_key);
+    dirty_funds_.insert(position.key);
+  }
+}
+
+TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOrderRequest& request, int64_t now,
+                                           uint64_t run, std::string* order_id) {
+  ++order_sequence_;
+  const std::string id = "PX" + Digits8(order_sequence_);
+  if (order_id) *order_id = id;
+  const std::string symbol = request.exchange_id + "." + request.instrument_id;
+
+  auto account = accounts_.find(key);
+  if (account == accounts_.end() || !account->second.login.connected) return {kCodeNotFound, "账户未登录: " + key};
+  if (request.direction != kDirectionBuy && request.direction != kDirectionSell) {
+    return {kCodeArgument, "下单方向错误"};
+  }
+  if (request.volume <= 0) return {kCodeArgument, "下单数量错误"};
+  const bool market = request.price_type == 1;
+  if (!market && !std::isfinite(request.limit_price)) return {kCodeArgument, "委托价格错误"};
+  auto quote = quotes_.find(symbol);
+  if (quote == quotes_.end()) return {kCodeNotFound, "合约不存在: " + symbol};
+  if ((quote->second.ins_class & kClassStock) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+
+  StockOrderState order;
+  order.key = key;
+  order.order_id = id;
+  order.exchange_id = request.exchange_id;
+  order.instrument_id = request.instrument_id;
+  order.direction = request.direction;
+  order.price_type = request.price_type;
+  order.limit_price = market ? kNaN : request.limit_price;
+  order.volume_orign = order.volume_left = request.volume;
+  order.insert_date_time = now;
+  order.insert_run = run;
+
+  if (request.direction == kDirectionBuy) {
+    const double price = market ? quote->second.ask_price1 : request.limit_price;
+    const double amount = std::isfinite(price) ? price * request.volume : 0.0;
+    order.frozen_balance = amount;
+    order.frozen_fee = Fee(amount);
+    if (amount + order.frozen_fee > Funds(key).available) return RefuseWithRecord(std::move(order), "可用资金不足");
+  } else {
+    auto held = positions_.find(KeyOf(key, symbol));
+    const int32_t free = held == positions_.end() ? 0 : held->second.volume - held->second.frozen;
+    if (request.volume > free) return RefuseWithRecord(std::move(order), "可卖数量不足");
+    held->second.frozen += request.volume;
+    dirty_positions_.insert(held->first);
+  }
+  order.status = kStatusAlive;
+  order.status_msg = "报单已提交";
+  dirty_orders_.insert(KeyOf(key, id));
+  dirty_funds_.insert(key);
+  orders_[KeyOf(key, id)] = std::move(order);
+  return {};
+}
+
+TradeOutcome SecuritiesEngine::RefuseWithRecord(StockOrderState order, std::string text) {
+  order.status = kStatusFinished;
+  order.status_msg = text;
+  order.frozen_balance = order.frozen_fee = 0;
+  new_notices_.push_back("下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text);
+  dirty_orders_.insert(KeyOf(order.key, order.order_id));
+  orders_[KeyOf(order.key, order.order_id)] = std::move(order);
+  return {kCodeRefused, std::move(text)};
+}
+
+TradeOutcome SecuritiesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
+  auto it = orders_.find(KeyOf(key, order_id));
+  if (it == orders_.end()) return {kCodeNotFound, "委托单不存在: " + order_id};
+  if (it->second.status != kStatusAlive) return {kCodeRefused, "委托单已完成, 无法撤单: " + order_id};
+  Finish(it->second, "已撤单");
+  return {};
+}
+
+void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
+  if (order.direction == kDirectionSell) {
+    auto held = positions_.find(KeyOf(order.key, order.Symbol()));
+    if (held != positions_.end()) {
+      held->second.frozen -= order.volume_left;
+      dirty_positions_.insert(held->first);
+    }
+  }
+  order.frozen_balance = order.frozen_fee = 0;
+  order.status = kStatusFinished;
+  order.status_msg = std::move(message);
+  dirty_orders_.insert(KeyOf(order.key, order.order_id));
+  dirty_funds_.insert(order.key);
+}
+
+bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
+  bool changed = false;
+  for (auto& [order_key, order] : orders_) {
+    if (order.status != kStatusAlive || order.insert_run >= run) continue;
+    auto quote = quotes_.find(order.Symbol());
+    double price = kNaN;
+    if (quote != quotes_.end()) {
+      const double best = order.direction == kDirectionBuy ? quote->second.ask_price1 : quote->second.bid_price1;
+      const bool crosses = order.IsMarket() ||
+                           (order.direction == kDirectionBuy ? best <= order.limit_price : best >= order.limit_price);
+      if (std::isfinite(best) && crosses) price = best;
+    }
+    if (std::isfinite(price)) {
+      Fill(order, price, now);
+      changed = true;
+    } else if (order.IsMarket()) {
+      Finish(order, "已撤单: 市价委托无对手价");
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
+  const int32_t volume = order.volume_left;
+  const double amount = price * volume;
+  const double fee = Fee(amount);
+  AccountBook& book = accounts_.at(order.key);
+  auto [it, created] = positions_.try_emplace(KeyOf(order.key, order.Symbol()));
+  StockPositionState& position = it->second;
+  if (created) {
+    position.key = order.key;
+    position.exchange_id = order.exchange_id;
+    position.instrument_id = order.instrument_id;
+    auto quote = quotes_.find(order.Symbol());
+    if (quote != quotes_.end()) {
+      position.last_price = quote->second.last_price;
+      position.create_date = quote->second.trading_day;
+    }
+  }
+  if (order.direction == kDirectionBuy) {
+    book.cash -= amount + fee;
+    book.buy_balance_today += amount;
+    book.buy_fee_today += fee;
+    position.volume += volume;
+    position.cost += amount + fee;
+    position.buy_volume_today += volume;
+    position.buy_balance_today += amount;
+    position.buy_fee_today += fee;
+  } else {
+    const double cost_per_share = position.volume > 0 ? position.cost / position.volume : 0.0;
+    const double profit = amount - fee - cost_per_share * volume;
+    book.cash += amount - fee;
+    book.sell_balance_today += amount;
+    book.sell_fee_today += fee;
+    book.real_profit_today += profit;
+    position.frozen -= volume;
+    position.volume -= volume;
+    position.volume_his = std::min(position.volume_his, position.volume);
+    position.cost -= cost_per_share * volume;
+    if (position.volume == 0) position.cost = 0;
+    position.sell_volume_today += volume;
+    position.sell_balance_today += amount;
+    position.sell_fee_today += fee;
+    position.real_profit_today += profit;
+  }
+  Revalue(position);
+  dirty_positions_.insert(it->first);
+
+  StockTradeState trade;
+  trade.key = order.key;
+  trade.trade_id = "TR" + Digits8(++trade_sequence_);
+  trade.order_id = order.order_id;
+  trade.exchange_id = order.exchange_id;
+  trade.instrument_id = order.instrument_id;
+  trade.direction = order.direction;
+  trade.volume = volume;
+  trade.price = price;
+  trade.fee = fee;
+  trade.trade_date_time = now;
+  char price_text[64];
+  std::snprintf(price_text, sizeof price_text, "%.10g", price);
+  new_notices_.push_back("成交通知, 委托单 " + order.order_id + ", " + order.Symbol() +
+                         (order.direction == kDirectionBuy ? " 买入 " : " 卖出 ") + std::to_string(volume) +
+                         " 股, 成交价 " + price_text);
+  new_trades_.push_back(std::move(trade));
+
+  order.volume_left = 0;
+  order.frozen_balance = order.frozen_fee = 0;
+  order.status = kStatusFinished;
+  order.status_msg = "全部成交";
+  dirty_orders_.insert(KeyOf(order.key, order.order_id));
+  dirty_funds_.insert(order.key);
+}
+
+void SecuritiesEngine::Revalue(StockPositionState& position) const {
+  const double last = std::isfinite(position.last_price) ? position.last_price : 0.0;
+  position.market_value = last * position.volume;
+  position.hold_profit = position.volume > 0 ? position.market_value - position.cost : 0.0;
+}
+
+void SecuritiesEngine::Settle(const std::string& trading_day) {
+  (void)trading_day;
+  for (auto& [order_key, order] : orders_) {
+    if (order.status == kStatusAlive) Finish(order, "交易日结束, 委托已撤销");
+  }
+  for (auto& [key, book] : accounts_) {
+    book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
+    book.real_profit_today = 0;
+    dirty_funds_.insert(key);
+  }
+  for (auto& [position_key, position] : positions_) {
+    position.volume_his = position.volume;
+    position.buy_volume_today = position.sell_volume_today = 0;
+    position.buy_balance_today = position.buy_fee_today = 0;
+    position.sell_balance_today = position.sell_fee_today = 0;
+    position.real_profit_today = 0;
+    dirty_positions_.insert(position_key);
+  }
+}
+
+bool SecuritiesEngine::IsTrading(const std::string& symbol) const {
+  for (const auto& [k, order] : orders_) {
+    if (order.status == kStatusAlive && order.Symbol() == symbol) return true;
+  }
+  for (const auto& [k, position] : positions_) {
+    if (position.Symbol() == symbol && position.volume > 0) return true;
+  }
+  return false;
+}
+
+void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
+  for (const auto& [order_key, order] : orders_) {
+    if (order.status == kStatusAlive) symbols.insert(order.Symbol());
+  }
+  for (const auto& [position_key, position] : positions_) {
+    if (position.volume > 0) symbols.insert(position.Symbol());
+  }
+}
+
+StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
+  StockFundsState funds;
+  funds.key = key;
+  auto account = accounts_.find(key);
+  if (account == accounts_.end()) return funds;
+  const AccountBook& book = account->second;
+  for (const auto& [k, order] : orders_) {
+    if (order.key != key || order.status != kStatusAlive) continue;
+    funds.buy_frozen_balance += order.frozen_balance;
+    funds.buy_frozen_fee += order.frozen_fee;
+  }
+  for (const auto& [k, position] : positions_) {
+    if (position.key != key) continue;
+    funds.market_value += position.market_value;
+    funds.cost += position.cost;
+    funds.hold_profit += position.hold_profit;
+  }
+  funds.available = book.cash - funds.buy_frozen_balance - funds.buy_frozen_fee;
+  funds.buy_balance_today = book.buy_balance_today;
+  funds.buy_fee_today = book.buy_fee_today;
+  funds.sell_balance_today = book.sell_balance_today;
+  funds.sell_fee_today = book.sell_fee_today;
+  funds.real_profit_today = book.real_profit_today;
+  funds.asset = book.cash + funds.market_value;
+  return funds;
+}
+
+const StockPositionState* SecuritiesEngine::FindPosition(const std::string& key, const std::string& symbol) const {
+  auto it = positions_.find(KeyOf(key, symbol));
+  return it == positions_.end() ? nullptr : &it->second;
+}
+
+const StockOrderState* SecuritiesEngine::FindOrder(const std::string& key, const std::string& order_id) const {
+  auto it = orders_.find(KeyOf(key, order_id));
+  return it == orders_.end() ? nullptr : &it->second;
+}
+
+StockChanges SecuritiesEngine::TakeChanges() {
+  StockChanges changes;
+  for (const std::string& key : dirty_logins_) changes.logins.push_back(accounts_.at(key).login);
+  for (const std::string& key : dirty_orders_) changes.orders.push_back(orders_.at(key));
+  for (const std::string& key : dirty_positions_) changes.positions.push_back(positions_.at(key));
+  for (const std::string& key : dirty_funds_) changes.funds.push_back(Funds(key));
+  changes.trades = std::move(new_trades_);
+  changes.notices = std::move(new_notices_);
+  dirty_logins_.clear();
+  dirty_orders_.clear();
+  dirty_positions_.clear();
+  dirty_funds_.clear();
+  new_trades_.clear();
+  new_notices_.clear();
+  return changes;
+}
+
+}  // namespace pxlib::standin

@@ -1,0 +1,309 @@
+// The stand-in's api object; see standin_api.h.
+#include "pxlib/standin_api.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "core/commands.h"
+#include "core/node_db.h"
+#include "pxlib/change_path.h"
+#include "pxlib/clock.h"
+#include "pxlib/identity.h"
+#include "pxlib/publication.h"
+
+namespace pxlib::standin {
+namespace {
+
+constexpr auto kPassInterval = std::chrono::milliseconds(5);
+
+// Stores handed out when no engine keeps one: they hold nothing and delete nothing.
+class EmptyAccountHisStore final : public AccountHisStore {
+ public:
+  void Load(Records&, int64_t, int64_t) override {}
+  void Group(std::vector<Records>& groups, Records records, int32_t, Predicate taken) override {
+    Records group;
+    const Record* previous = nullptr;
+    for (const auto& record : records) {
+      if (taken(previous ? *previous : record, record)) {
+        group.push_back(record);
+      } else if (!group.empty()) {
+        groups.push_back(std::move(group));
+        group.clear();
+      }
+      previous = &record;
+    }
+    if (!group.empty()) groups.push_back(std::move(group));
+  }
+  void Select(Records& out, Records records, int32_t, Predicate taken) override {
+    const Record* previous = nullptr;
+    for (const auto& record : records) {
+      if (taken(previous ? *previous : record, record)) out.push_back(record);
+      previous = &record;
+    }
+  }
+};
+
+class EmptyTradingUnitStore final : public TradingUnitStore {
+ public:
+  void Delete(const std::string&, int32_t) override {}
+};
+
+// The steady-clock deadline `timeout_ms` from now, saturating instead of overflowing.
+std::chrono::steady_clock::time_point DeadlineAfter(int64_t timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now).count();
+  if (timeout_ms >= room) return Clock::time_point::max();
+  return now + std::chrono::milliseconds(timeout_ms);
+}
+
+}  // namespace
+
+StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldlog::Logger& logger)
+    : options_(options),
+      config_(std::move(config)),
+      logger_(logger),
+      db_(std::make_shared<NodeDb>()),
+      chart_(std::make_shared<ChartRoot>()) {
+  market_ = std::make_unique<MarketData>(options_.md_url, config_.md_url, config_.md_ready == "never",
+                                         options_.backtest != nullptr);
+  engines_ = MakeTradingEngines(*this);
+  for (const auto& engine : engines_) {
+    for (const int32_t id : engine->CommandIds()) handlers_.emplace(id, engine.get());
+  }
+  market_->Start(*this);
+  // The market-data state filed at creation is what the first snapshot shows before any run.
+  EndRun();
+  AdoptClock(this);
+}
+
+StandinApi::~StandinApi() { Close(); }
+
+std::shared_ptr<AccountHisStore> StandinApi::GetAccountHisStore() {
+  for (const auto& engine : engines_) {
+    if (auto store = engine->GetAccountHisStore()) return store;
+  }
+  if (!empty_history_) empty_history_ = std::make_shared<EmptyAccountHisStore>();
+  return empty_history_;
+}
+
+std::shared_ptr<TradingUnitStore> StandinApi::GetTradingUnitStore() {
+  for (const auto& engine : engines_) {
+    if (auto store = engine->GetTradingUnitStore()) return store;
+  }
+  if (!empty_units_) empty_units_ = std::make_shared<EmptyTradingUnitStore>();
+  return empty_units_;
+}
+
+void StandinApi::FailNextCommand(int32_t command_id, int32_t code, std::string text, bool keep_record) {
+  forced_failures_[command_id] = ForcedFailure{code, std::move(text), keep_record};
+}
+
+void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
+  if (!command) return;
+  if (closed_) {
+    Finish(*command, kClosed, "接口已关闭");
+    return;
+  }
+  QueuedCommand queued{std::move(command), std::chrono::steady_clock::now(), false};
+  if (never_answer_.erase(queued.command->command_id)) queued.never_answer = true;
+  queue_.push_back(std::move(queued));
+}
+
+void StandinApi::Finish(UserCommand& command, int32_t code, std::string text) {
+  command.error_code = code;
+  command.error_text = std::move(text);
+  command.status = kCommandFinished;  // last: the caller polls it
+}
+
+CommandOutcome StandinApi::Dispatch(QueuedCommand& queued) {
+  UserCommand& command = *queued.command;
+  if (queued.never_answer) return CommandOutcome::Pending();
+  if (const auto forced = forced_failures_.find(command.command_id); forced != forced_failures_.end()) {
+    ForcedFailure failure = std::move(forced->second);
+    forced_failures_.erase(forced);
+    if (failure.keep_record) FileRefusedOrder(command, failure.text);
+    return CommandOutcome::Failure(failure.code, std::move(failure.text));
+  }
+  switch (command.command_id) {
+    case md::SubscribeObjectInfo::kId:
+      return market_->SubscribeObjectInfo(*this, static_cast<md::SubscribeObjectInfo&>(command));
+    case md::SubscribeOptionsByUnderlyingSymbol::kId:
+      return market_->SubscribeOptions(*this, static_cast<md::SubscribeOptionsByUnderlyingSymbol&>(command));
+    case md::SubscribeQuote::kId:
+      return market_->SubscribeQuote(*this, static_cast<md::SubscribeQuote&>(command));
+    default:
+      break;
+  }
+  if (const auto handler = handlers_.find(command.command_id); handler != handlers_.end()) {
+    return handler->second->HandleCommand(*this, command);
+  }
+  return CommandOutcome::Failure(kUnknownCommand, "未知的命令: " + std::to_string(command.command_id));
+}
+
+void StandinApi::FileRefusedOrder(UserCommand& command, const std::string& text) {
+  char order_id[32];
+  std::snprintf(order_id, sizeof order_id, "HK%08lld", static_cast<long long>(++forced_order_sequence_));
+  if (command.command_id == future::InsertOrder::kId) {
+    auto& insert = static_cast<future::InsertOrder&>(command);
+    insert.order_id = order_id;
+    auto order = MakeOrderRecord();
+    order->user_key = order->investor_id = order->user_id = insert.account_key;
+    order->exchange_id = insert.exchange_id;
+    order->instrument_id = insert.instrument_id;
+    order->order_id = insert.order_id;
+    order->direction = insert.direction;
+    order->offset = insert.offset;
+    order->price_type = insert.price_type;
+    order->limit_price = insert.limit_price;
+    order->volume_orign = order->volume_left = insert.volume;
+    order->volume_condition = insert.volume_condition;
+    order->time_condition = insert.time_condition;
+    order->status = 1;  // FINISHED
+    order->last_msg = text;
+    order->insert_date_time = Now();
+    order->unit_id = insert.unit_id;
+    ReplaceRecordAndNotify<future::Order>(*this, std::shared_ptr<const future::Order>(std::move(order)));
+  } else if (command.command_id == security::InsertOrder::kId) {
+    auto& insert = static_cast<security::InsertOrder&>(command);
+    insert.order_id = order_id;
+    auto order = MakeSecurityOrderRecord();
+    order->user_key = order->user_id = order->investor_id = insert.account_key;
+    order->exchange_id = insert.exchange_id;
+    order->instrument_id = insert.instrument_id;
+    order->order_id = insert.order_id;
+    order->direction = insert.direction;
+    order->volume_orign = order->volume_left = insert.volume;
+    order->price_type = insert.price_type;
+    order->limit_price = insert.limit_price;
+    order->insert_date_time = Now();
+    order->status = 1;
+    order->status_msg = text;
+    ReplaceRecordAndNotify<security::Order>(*this, std::shared_ptr<const security::Order>(std::move(order)));
+  }
+}
+
+bool StandinApi::RunPass() {
+  bool finished_any = false;
+  // Commands sent while this pass runs (by callbacks or handlers) wait for the next pass.
+  const size_t count = queue_.size();
+  std::deque<QueuedCommand> still_queued;
+  for (size_t i = 0; i < count && !closed_; ++i) {
+    QueuedCommand queued = std::move(queue_.front());
+    queue_.pop_front();
+    CommandOutcome outcome = Dispatch(queued);
+    if (!outcome.finished) {
+      const auto waited = std::chrono::steady_clock::now() - queued.sent;
+      if (waited > std::chrono::milliseconds(std::max<int32_t>(queued.command->timeout_ms, 0))) {
+        outcome = CommandOutcome::Failure(kTimedOut, "请求超时");
+      }
+    }
+    if (outcome.finished) {
+      Finish(*queued.command, outcome.error_code, std::move(outcome.error_text));
+      finished_any = true;
+    } else {
+      still_queued.push_back(std::move(queued));
+    }
+  }
+  if (closed_) {
+    // Closed by a handler or callback of this pass: what is still waiting ends now, like the rest.
+    for (auto& queued : still_queued) Finish(*queued.command, kClosed, "接口已关闭");
+    return true;
+  }
+  for (auto it = still_queued.rbegin(); it != still_queued.rend(); ++it) queue_.push_front(std::move(*it));
+
+  std::set<std::string> fed;
+  for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
+  std::vector<std::shared_ptr<const md::Instrument>> updated;
+  market_->Pass(*this, fed, updated);
+  for (const auto& record : updated) {
+    for (const auto& engine : engines_) engine->OnInstrumentUpdated(*this, record);
+  }
+  for (const auto& engine : engines_) {
+    if (engine->Step(*this)) pass_changed_ = true;
+  }
+  return finished_any;
+}
+
+bool StandinApi::RunOnce(int64_t timeout_ms) {
+  if (in_run_) throw std::logic_error("RunOnce called inside a run of the same api object");
+  if (closed_) return false;
+  in_run_ = true;
+  struct RunGuard {
+    bool& flag;
+    ~RunGuard() { flag = false; }
+  } guard{in_run_};
+
+  ++run_number_;
+  chart_->update_mark = run_number_;
+  const bool single_pass = timeout_ms <= 0 || IsBacktest();
+  const auto deadline = single_pass ? std::chrono::steady_clock::now() : DeadlineAfter(timeout_ms);
+  bool changed = false;
+  bool finished = false;
+  for (;;) {
+    pass_changed_ = false;
+    finished = RunPass() || finished;
+    changed = changed || pass_changed_;
+    if (changed || finished || single_pass || closed_) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPassInterval, deadline - now));
+  }
+  const bool published = EndRun();
+  return published || finished || changed;
+}
+
+bool StandinApi::EndRun() {
+  const bool published = PublishSnapshots(*db_) > 0;
+  MoveThirdMaps(*db_);
+  // Callbacks run after publication so that they meet a present first snapshot.
+  std::vector<std::function<void()>> callbacks;
+  callbacks.swap(second_callbacks_);
+  second_callback_pairs_.clear();
+  for (const auto& call : callbacks) call();
+  db_->ReleaseConsumedChanges();
+  return published;
+}
+
+void StandinApi::QueueSecondCallback(const void* view, const void* node, std::function<void()> call) {
+  if (second_callback_pairs_.emplace(view, node).second) second_callbacks_.push_back(std::move(call));
+}
+
+std::shared_ptr<const md::Instrument> StandinApi::Instrument(const std::string& symbol) const {
+  const auto node = db_->GetNode<md::Instrument>(symbol);
+  return node ? node->current : nullptr;
+}
+
+int64_t StandinApi::Now() const { return ClockNow(); }
+
+void StandinApi::AddNotice(const std::string& content) {
+  auto record = std::make_shared<future::Notice>();
+  record->content = content;
+  ReplaceRecordAndNotify<future::Notice>(*this, std::to_string(++notice_sequence_), std::move(record));
+}
+
+std::string StandinApi::IdentityUserName() const { return UserNameOfToken(options_.access_token); }
+
+void StandinApi::Close() {
+  if (closed_) return;
+  closed_ = true;
+  while (!queue_.empty()) {
+    Finish(*queue_.front().command, kClosed, "接口已关闭");
+    queue_.pop_front();
+  }
+  for (const auto& engine : engines_) engine->Close();
+  ReleaseClock(this);
+}
+
+}  // namespace pxlib::standin
+
+namespace pxlib {
+
+std::shared_ptr<VxApi> VxApi::Create(const VxApiOptions& options, fieldlog::Logger& logger) {
+  return std::make_shared<standin::StandinApi>(options, standin::LoadConfiguration(), logger);
+}
+
+}  // namespace pxlib

@@ -1,0 +1,108 @@
+// The stand-in's api object: command queue, run loop, end-of-run publication, market data and the
+// engines plugged in through the seam of engine.h.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/chart_data.h"
+#include "core/fieldlog.h"
+#include "core/pxlib_api.h"
+#include "pxlib/configuration.h"
+#include "pxlib/engine.h"
+#include "pxlib/market_data.h"
+
+namespace pxlib::standin {
+
+/// Implement `pxlib::VxApi` for one strategy: everything happens inside `RunOnce` on the caller's thread.
+class StandinApi final : public VxApi, private EngineContext {
+ public:
+  /// Make an api object logging through a copy of `logger`.
+  StandinApi(const VxApiOptions& options, Configuration config, fieldlog::Logger& logger);
+  ~StandinApi() override;
+
+  bool RunOnce(int64_t timeout_ms) override;
+  void SendCommand(std::shared_ptr<UserCommand> command) override;
+  std::shared_ptr<NodeDb> GetNodeDb() override { return db_; }
+  std::shared_ptr<ChartRoot> GetChartData() override { return chart_; }
+  std::shared_ptr<AccountHisStore> GetAccountHisStore() override;
+  std::shared_ptr<TradingUnitStore> GetTradingUnitStore() override;
+  void Close() override;
+
+  /// Return the market data (test hooks, benchmarks).
+  MarketData& market_data() { return *market_; }
+  /// Return the context engines get (test hooks file records through it).
+  EngineContext& context() { return *this; }
+  /// Keep the next command of `command_id` from being answered, so that its time-out ends it.
+  void NeverAnswer(int32_t command_id) { never_answer_.insert(command_id); }
+  /// Finish the next command of `command_id` with this error instead of handling it.
+  void FailNextCommand(int32_t command_id, int32_t code, std::string text, bool keep_record);
+
+ private:
+  struct QueuedCommand {
+    std::shared_ptr<UserCommand> command;
+    std::chrono::steady_clock::time_point sent;
+    bool never_answer = false;
+  };
+  struct ForcedFailure {
+    int32_t code = 0;
+    std::string text;
+    bool keep_record = false;
+  };
+
+  // EngineContext
+  NodeDb& Db() override { return *db_; }
+  void MarkChanged() override { pass_changed_ = true; }
+  void QueueSecondCallback(const void* view, const void* node, std::function<void()> call) override;
+  std::shared_ptr<const md::Instrument> Instrument(const std::string& symbol) const override;
+  int64_t Now() const override;
+  int64_t RunNumber() const override { return run_number_; }
+  bool IsBacktest() const override { return options_.backtest != nullptr; }
+  void AddNotice(const std::string& content) override;
+  const VxApiOptions& Options() const override { return options_; }
+  const Configuration& Config() const override { return config_; }
+  std::string IdentityUserName() const override;
+  fieldlog::Logger& Logger() override { return logger_; }
+
+  /// Run one pass; return true when it finished a command.
+  bool RunPass();
+  /// Handle one command; return its outcome (pending keeps it queued).
+  CommandOutcome Dispatch(QueuedCommand& queued);
+  void Finish(UserCommand& command, int32_t code, std::string text);
+  /// File the FINISHED order of a forced insert failure and give the command its order id.
+  void FileRefusedOrder(UserCommand& command, const std::string& text);
+  /// Publish, move third maps, call second callbacks, trim the change list; return whether anything published.
+  bool EndRun();
+
+  VxApiOptions options_;
+  Configuration config_;
+  fieldlog::Logger logger_;  // a copy: emitting through the caller's logger would rewind its pending fields
+  std::shared_ptr<NodeDb> db_;
+  std::shared_ptr<ChartRoot> chart_;
+  std::unique_ptr<MarketData> market_;
+  std::vector<std::unique_ptr<Engine>> engines_;
+  std::map<int32_t, Engine*> handlers_;
+  std::shared_ptr<AccountHisStore> empty_history_;  // handed out when no engine keeps a store
+  std::shared_ptr<TradingUnitStore> empty_units_;
+  std::deque<QueuedCommand> queue_;
+  std::set<int32_t> never_answer_;
+  std::map<int32_t, ForcedFailure> forced_failures_;
+  std::vector<std::function<void()>> second_callbacks_;
+  std::set<std::pair<const void*, const void*>> second_callback_pairs_;
+  int64_t run_number_ = 0;
+  int64_t notice_sequence_ = 0;
+  int64_t forced_order_sequence_ = 0;
+  bool pass_changed_ = false;
+  bool in_run_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace pxlib::standin

@@ -1,0 +1,38 @@
+// Test hooks; see testing.h. Empty outside test builds.
+#ifdef PXLIB_TESTING
+
+#include "pxlib/testing.h"
+
+#include <stdexcept>
+
+#include "pxlib/clock.h"
+#include "pxlib/standin_api.h"
+
+namespace pxlib::testing_hooks {
+namespace {
+
+standin::StandinApi& StandinOf(VxApi& api) {
+  auto* standin = dynamic_cast<standin::StandinApi*>(&api);
+  if (standin == nullptr) throw std::invalid_argument("not a stand-in api object");
+  return *standin;
+}
+
+}  // namespace
+
+standin::EngineContext& ContextOf(VxApi& api) { return StandinOf(api).context(); }
+
+void FailNextCommand(VxApi& api, int32_t command_id, int32_t code, const std::string& text, bool keep_record) {
+  StandinOf(api).FailNextCommand(command_id, code, text, keep_record);
+}
+
+void NeverAnswer(VxApi& api, int32_t command_id) { StandinOf(api).NeverAnswer(command_id); }
+
+void PushTick(VxApi& api, const std::string& tick_json) {
+  std::string symbol;
+  auto tick = standin::ParseTickJson(tick_json, standin::ClockNow(), symbol);
+  StandinOf(api).market_data().PushTick(symbol, std::move(tick));
+}
+
+}  // namespace pxlib::testing_hooks
+
+#endif  // PXLIB_TESTING

@@ -1,0 +1,36 @@
+// Test hooks of the stand-in: file records, force command failures, push ticks. Compiled only into test
+// builds (PXLIB_TESTING); production code never includes this header.
+#pragma once
+
+#ifndef PXLIB_TESTING
+#error "pxlib/testing.h is for test builds only (configure with PXLIB_TESTING)"
+#endif
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/pxlib_api.h"
+#include "pxlib/change_path.h"
+#include "pxlib/engine.h"
+
+namespace pxlib::testing_hooks {
+
+/// Return the context of a stand-in api object (throws std::invalid_argument for any other VxApi).
+standin::EngineContext& ContextOf(VxApi& api);
+
+/// File `record` under `key` through the stand-in's own change path; it publishes with the next run.
+template <class T>
+std::shared_ptr<ContentNode<T>> InjectRecord(VxApi& api, const std::string& key, std::shared_ptr<const T> record) {
+  return standin::ReplaceRecordAndNotify<T>(ContextOf(api), key, std::move(record));
+}
+
+/// Finish the next command of `command_id` with `code` and `text`; with `keep_record` an insert files a
+/// FINISHED order carrying the text (and the command gets its order id).
+void FailNextCommand(VxApi& api, int32_t command_id, int32_t code, const std::string& text, bool keep_record);
+/// Leave the next command of `command_id` unanswered so that its own time-out finishes it (code 7).
+void NeverAnswer(VxApi& api, int32_t command_id);
+/// Push one tick, as a line {"tick": ...} of the push file would: {"symbol": ..., "last_price": ...}.
+void PushTick(VxApi& api, const std::string& tick_json);
+
+}  // namespace pxlib::testing_hooks

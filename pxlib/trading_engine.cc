@@ -1,0 +1,254 @@
+#include "pxlib/trading_engine.h"
+
+#include <ctime>
+
+#include "core/commands.h"
+#include "core/node_db.h"
+#include "core/position_merge.h"
+#include "core/pxlib_api.h"
+#include "pxlib/change_path.h"
+#include "pxlib/front_gate.h"
+#include "pxlib/trading_records.h"
+
+namespace pxlib::standin {
+namespace {
+
+CommandOutcome OutcomeOf(const TradeOutcome& outcome) {
+  if (outcome.code == kCodeOk) return CommandOutcome::Success();
+  return CommandOutcome::Failure(outcome.code, outcome.text);
+}
+
+}  // namespace
+
+int64_t SettlementTime(const std::string& trading_day) {
+  if (trading_day.size() != 8) return 0;
+  std::tm day{};
+  try {
+    day.tm_year = std::stoi(trading_day.substr(0, 4)) - 1900;
+    day.tm_mon = std::stoi(trading_day.substr(4, 2)) - 1;
+    day.tm_mday = std::stoi(trading_day.substr(6, 2));
+  } catch (const std::exception&) {
+    return 0;
+  }
+  day.tm_hour = 17 - 8;  // 17:00 at UTC+8
+  return static_cast<int64_t>(timegm(&day)) * 1'000'000'000;
+}
+
+TradingEngine::TradingEngine(const VxApiOptions& options)
+    : history_(std::make_shared<HistoryStore>()),
+      units_(std::make_shared<UnitStore>(options.unit_db_path)),
+      futures_(&units_->file(), &history_->history()) {}
+
+std::vector<int32_t> TradingEngine::CommandIds() const { return {1, 3, 4, 6, 11, 30, 31, 10001, 10002, 10003}; }
+
+CommandOutcome TradingEngine::HandleCommand(EngineContext& context, UserCommand& command) {
+  CommandOutcome outcome = command.command_id >= 10001 ? HandleSecurities(context, command)
+                                                       : HandleFutures(context, command);
+  Publish(context);
+  return outcome;
+}
+
+CommandOutcome TradingEngine::HandleFutures(EngineContext& context, UserCommand& command) {
+  switch (command.command_id) {
+    case future::ReqLogin::kId: {
+      auto& login = static_cast<future::ReqLogin&>(command);
+      LoginRequest request;
+      request.kind = login.login_kind;
+      request.user = login.user_name;
+      request.password = login.password;
+      request.broker_id = login.broker_id;
+      request.app_id = login.app_id;
+      request.auth_code = login.auth_code;
+      const bool by_front_list = login.login_kind == kLoginCtp || login.login_kind == kLoginRohon;
+      request.address = by_front_list ? (login.front_addresses.empty() ? "" : login.front_addresses[0])
+                                      : login.trading_front;
+      LoginDecision decision = DecideLogin(context.Config(), context.IdentityUserName(), request);
+      if (decision.code != 0) return CommandOutcome::Failure(decision.code, decision.text);
+      futures_.Login(login.account_key, login.login_kind, decision.balance, decision.ready);
+      return CommandOutcome::Success();
+    }
+    case future::InsertOrder::kId: {
+      auto& insert = static_cast<future::InsertOrder&>(command);
+      OrderRequest request;
+      request.exchange_id = insert.exchange_id;
+      request.instrument_id = insert.instrument_id;
+      request.direction = insert.direction;
+      request.offset = insert.offset;
+      request.volume = insert.volume;
+      request.price_type = insert.price_type;
+      request.limit_price = insert.limit_price;
+      request.time_condition = insert.time_condition;
+      request.unit = insert.unit_id;
+      RefreshQuote(context, request.exchange_id + "." + request.instrument_id);
+      return OutcomeOf(futures_.InsertOrder(insert.account_key, request, context.Now(),
+                                            static_cast<uint64_t>(context.RunNumber()), &insert.order_id));
+    }
+    case future::CancelOrder::kId: {
+      auto& cancel = static_cast<future::CancelOrder&>(command);
+      return OutcomeOf(futures_.CancelOrder(cancel.account_key, cancel.order_id));
+    }
+    case future::ConfirmSettlementInfo::kId:
+      return OutcomeOf(futures_.ConfirmSettlement(static_cast<future::FutureCommand&>(command).account_key));
+    case future::TransferMoney::kId: {
+      auto& transfer = static_cast<future::TransferMoney&>(command);
+      return OutcomeOf(futures_.TransferMoney(transfer.account_key, transfer.amount, transfer.deposit));
+    }
+    case future::SetMarginRate::kId: {
+      auto& rate = static_cast<future::SetMarginRate&>(command);
+      return OutcomeOf(futures_.SetRate(rate.account_key, rate.instrument_id, true, rate.rate));
+    }
+    case future::SetCommissionRate::kId: {
+      auto& rate = static_cast<future::SetCommissionRate&>(command);
+      return OutcomeOf(futures_.SetRate(rate.account_key, rate.instrument_id, false, rate.rate));
+    }
+    default:
+      return CommandOutcome::Failure(kUnknownCommand, "未知指令");
+  }
+}
+
+CommandOutcome TradingEngine::HandleSecurities(EngineContext& context, UserCommand& command) {
+  switch (command.command_id) {
+    case security::ReqLogin::kId: {
+      auto& login = static_cast<security::ReqLogin&>(command);
+      LoginRequest request;
+      request.kind = login.login_kind;
+      request.securities = true;
+      request.user = login.user_name;
+      request.password = login.password;
+      request.broker_id = login.broker_id;
+      request.address = login.trading_front;
+      LoginDecision decision = DecideLogin(context.Config(), context.IdentityUserName(), request);
+      if (decision.code != 0) return CommandOutcome::Failure(decision.code, decision.text);
+      securities_.Login(login.account_key, decision.balance, decision.ready);
+      return CommandOutcome::Success();
+    }
+    case security::InsertOrder::kId: {
+      auto& insert = static_cast<security::InsertOrder&>(command);
+      // Orders sent before the account learnt its key go to the one securities account there is.
+      const std::string key = insert.account_key.empty() ? securities_.SoleAccount() : insert.account_key;
+      StockOrderRequest request;
+      request.exchange_id = insert.exchange_id;
+      request.instrument_id = insert.instrument_id;
+      request.direction = insert.direction;
+      request.price_type = insert.price_type;
+      request.volume = insert.volume;
+      request.limit_price = insert.limit_price;
+      RefreshQuote(context, request.exchange_id + "." + request.instrument_id);
+      return OutcomeOf(securities_.InsertOrder(key, request, context.Now(),
+                                               static_cast<uint64_t>(context.RunNumber()), &insert.order_id));
+    }
+    case security::CancelOrder::kId: {
+      auto& cancel = static_cast<security::CancelOrder&>(command);
+      const std::string key = cancel.account_key.empty() ? securities_.SoleAccount() : cancel.account_key;
+      return OutcomeOf(securities_.CancelOrder(key, cancel.order_id));
+    }
+    default:
+      return CommandOutcome::Failure(kUnknownCommand, "未知指令");
+  }
+}
+
+void TradingEngine::RefreshQuote(EngineContext& context, const std::string& symbol) {
+  if (auto instrument = context.Instrument(symbol)) {
+    QuoteState quote = QuoteOf(*instrument);
+    futures_.UpdateQuote(quote);
+    securities_.UpdateQuote(quote);
+  }
+}
+
+void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) {
+  if (!record) return;
+  QuoteState quote = QuoteOf(*record);
+  // The first quote of a later trading day closes the open one (a replay settles it at its own hour).
+  if (!quote.trading_day.empty() && quote.trading_day > trading_day_) {
+    if (!trading_day_.empty()) {
+      SettleDay(context.IsBacktest() ? SettlementTime(trading_day_) : context.Now());
+    }
+    trading_day_ = quote.trading_day;
+  }
+  futures_.UpdateQuote(quote);
+  securities_.UpdateQuote(quote);
+  Publish(context);
+}
+
+void TradingEngine::SettleDay(int64_t at) {
+  if (trading_day_.empty() || settled_day_ == trading_day_) return;
+  settled_day_ = trading_day_;
+  futures_.Settle(trading_day_, at);
+  securities_.Settle(trading_day_);
+}
+
+bool TradingEngine::Step(EngineContext& context) {
+  const int64_t now = context.Now();
+  // A replay settles its open day when the clock reaches 17:00 of that day.
+  if (context.IsBacktest() && !trading_day_.empty()) {
+    const int64_t settles_at = SettlementTime(trading_day_);
+    if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
+  }
+  std::set<std::string> trading;
+  CollectFedSymbols(trading);
+  for (const std::string& symbol : trading) RefreshQuote(context, symbol);
+  const uint64_t run = static_cast<uint64_t>(context.RunNumber());
+  bool changed = futures_.Match(run, now);
+  changed = securities_.Match(run, now) || changed;
+  return Publish(context) || changed;
+}
+
+void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
+  futures_.CollectSymbols(symbols);
+  securities_.CollectSymbols(symbols);
+}
+
+bool TradingEngine::Publish(EngineContext& context) {
+  FuturesChanges changes = futures_.TakeChanges();
+  StockChanges stock = securities_.TakeChanges();
+  if (changes.empty() && stock.empty()) return false;
+  NodeDb& db = context.Db();
+  for (const LoginStatus& login : changes.logins) {
+    auto record = std::make_shared<future::LoginState>();
+    record->connected = login.connected;
+    record->ready = login.ready;
+    ReplaceRecordAndNotify<future::LoginState>(context, login.key, std::move(record));
+  }
+  for (const RateState& rate : changes.rates) {
+    ReplaceRecordAndNotify<future::RateRecord>(context, rate.key + "|" + rate.instrument_id, RateRecordOf(rate));
+  }
+  for (const OrderState& order : changes.orders) {
+    ReplaceRecordAndNotify<future::Order>(context, order.key + "|" + order.order_id, OrderRecord(order));
+  }
+  for (const TradeState& trade : changes.trades) {
+    ReplaceRecordAndNotify<future::Trade>(context, trade.key + "|" + trade.exchange_trade_id, TradeRecord(trade));
+  }
+  for (const PositionState& position : changes.positions) {
+    auto record = PositionRecord(position, db.GetNode<md::Instrument>(position.Symbol()));
+    ReplaceRecordAndNotify<future::Position>(context, future::GetPositionKey(*record), record);
+  }
+  for (const FundsState& funds : changes.funds) {
+    ReplaceRecordAndNotify<future::Account>(context, funds.key + "|" + std::to_string(funds.unit) + "|CNY",
+                                            AccountRecord(funds));
+  }
+  for (const LoginStatus& login : stock.logins) {
+    auto record = std::make_shared<security::LoginState>();
+    record->connected = login.connected;
+    record->ready = login.ready;
+    ReplaceRecordAndNotify<security::LoginState>(context, login.key, std::move(record));
+  }
+  for (const StockOrderState& order : stock.orders) {
+    ReplaceRecordAndNotify<security::Order>(context, order.key + "|" + order.order_id,
+                                            StockOrderRecord(order, db.GetNode<md::Instrument>(order.Symbol())));
+  }
+  for (const StockTradeState& trade : stock.trades) {
+    ReplaceRecordAndNotify<security::Trade>(context, trade.trade_id, StockTradeRecord(trade));
+  }
+  for (const StockPositionState& position : stock.positions) {
+    ReplaceRecordAndNotify<security::Position>(context, position.key + "|" + position.Symbol(),
+                                               StockPositionRecord(position));
+  }
+  for (const StockFundsState& funds : stock.funds) {
+    ReplaceRecordAndNotify<security::Account>(context, funds.key + "|CNY", StockAccountRecord(funds));
+  }
+  for (const std::string& notice : changes.notices) context.AddNotice(notice);
+  for (const std::string& notice : stock.notices) context.AddNotice(notice);
+  return true;
+}
+
+}  // namespace pxlib::standin

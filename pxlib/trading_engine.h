@@ -1,0 +1,59 @@
+// The trading engine of one api object: futures and securities accounts, their logins, orders and stores,
+// plugged into the api object's run loop.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pxlib/engine.h"
+#include "pxlib/futures_engine.h"
+#include "pxlib/securities_engine.h"
+#include "pxlib/trading_stores.h"
+
+namespace pxlib::standin {
+
+/// Return the instant a trading day ("YYYYMMDD") settles: 17:00 UTC+8 of that date, in ns; 0 when malformed.
+int64_t SettlementTime(const std::string& trading_day);
+
+/// Answer the login, order, cancel, confirmation, transfer and rate commands and keep the accounts'
+/// tables, notices and stores current. Every change reaches the tables through the change path in the
+/// run that made it.
+class TradingEngine : public Engine {
+ public:
+  /// Make the engine for an api object created with `options` (the unit store path).
+  explicit TradingEngine(const VxApiOptions& options);
+
+  std::vector<int32_t> CommandIds() const override;
+  CommandOutcome HandleCommand(EngineContext& context, UserCommand& command) override;
+  bool Step(EngineContext& context) override;
+  void OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) override;
+  void CollectFedSymbols(std::set<std::string>& symbols) const override;
+  std::shared_ptr<AccountHisStore> GetAccountHisStore() override { return history_; }
+  std::shared_ptr<TradingUnitStore> GetTradingUnitStore() override { return units_; }
+
+  /// Return the futures engine (tests and benchmarks read it).
+  FuturesEngine& futures() { return futures_; }
+  /// Return the securities engine.
+  SecuritiesEngine& securities() { return securities_; }
+
+ private:
+  CommandOutcome HandleFutures(EngineContext& context, UserCommand& command);
+  CommandOutcome HandleSecurities(EngineContext& context, UserCommand& command);
+  // Refresh the engines' quote of a symbol from the instrument table.
+  void RefreshQuote(EngineContext& context, const std::string& symbol);
+  // Settle the open day once, at `at`.
+  void SettleDay(int64_t at);
+  // File what the engines changed; true when anything was filed.
+  bool Publish(EngineContext& context);
+
+  std::shared_ptr<HistoryStore> history_;
+  std::shared_ptr<UnitStore> units_;
+  FuturesEngine futures_;
+  SecuritiesEngine securities_;
+  std::string trading_day_;  // the latest trading day seen in a quote
+  std::string settled_day_;  // the latest trading day settled; a day settles once
+};
+
+}  // namespace pxlib::standin

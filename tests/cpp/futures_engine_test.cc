@@ -1,0 +1,451 @@
+// Futures matching engine: order acceptance and refusal, fills, cancels, funds, positions and settlement.
+#include "pxlib/futures_engine.h"
+
+#include <cmath>
+#include <optional>
+
+#include <gtest/gtest.h>
+#include "core/rapidjson_config.h"
+
+namespace pxlib::standin {
+namespace {
+
+constexpr int64_t kNow = 1'709'600'000'000'000'000;
+
+QuoteState Copper() {
+  QuoteState q;
+  q.exchange_id = "SHFE";
+  q.instrument_id = "cu2405";
+  q.ins_class = kClassFuture;
+  q.volume_multiple = 5;
+  q.margin = 10000;
+  q.commission = 5;
+  q.trading_day = "20240305";
+  q.ask_price1 = 70010;
+  q.bid_price1 = 70000;
+  q.last_price = 70005;
+  q.upper_limit = 80000;
+  q.lower_limit = 60000;
+  return q;
+}
+
+QuoteState Meal() {
+  QuoteState q;
+  q.exchange_id = "DCE";
+  q.instrument_id = "m2409";
+  q.ins_class = kClassFuture;
+  q.volume_multiple = 10;
+  q.margin = 3000;
+  q.commission = 1.5;
+  q.trading_day = "20240305";
+  q.ask_price1 = 3001;
+  q.bid_price1 = 3000;
+  q.last_price = 3000;
+  return q;
+}
+
+OrderRequest Limit(const QuoteState& q, int32_t direction, int32_t offset, int32_t volume, double price) {
+  OrderRequest r;
+  r.exchange_id = q.exchange_id;
+  r.instrument_id = q.instrument_id;
+  r.direction = direction;
+  r.offset = offset;
+  r.volume = volume;
+  r.price_type = kPriceLimit;
+  r.limit_price = price;
+  r.time_condition = kTimeGfd;
+  return r;
+}
+
+OrderRequest Market(const QuoteState& q, int32_t direction, int32_t offset, int32_t volume) {
+  OrderRequest r = Limit(q, direction, offset, volume, 0);
+  r.price_type = kPriceAny;
+  r.time_condition = kTimeIoc;
+  return r;
+}
+
+// An engine with one logged-in local simulated account "sim" and two quoted instruments.
+class EngineFixture {
+ public:
+  EngineFixture() : engine_(nullptr, &history_) {
+    engine_.Login("sim", 3, FuturesEngine::kDefaultBalance, true);
+    engine_.UpdateQuote(Copper());
+    engine_.UpdateQuote(Meal());
+  }
+
+  // Insert in the current run, then run the matcher in the next one.
+  TradeOutcome Insert(const OrderRequest& request, std::string* id) {
+    return engine_.InsertOrder("sim", request, kNow, run_, id);
+  }
+  void NextRun() {
+    ++run_;
+    engine_.Match(run_, kNow + static_cast<int64_t>(run_));
+  }
+  // Open `volume` hands and fill them at once.
+  void Open(const QuoteState& q, int32_t direction, int32_t volume) {
+    std::string id;
+    double price = direction == kDirectionBuy ? q.ask_price1 : q.bid_price1;
+    ASSERT_EQ(Insert(Limit(q, direction, kOffsetOpen, volume, price), &id).code, kCodeOk);
+    NextRun();
+    ASSERT_EQ(engine_.FindOrder("sim", id)->status, kStatusFinished);
+  }
+
+  AccountHistory history_;
+  FuturesEngine engine_;
+  uint64_t run_ = 1;
+};
+
+struct OrderCase {
+  const char* name;
+  std::function<OrderRequest()> request;
+  int32_t code;
+  bool recorded;                        // a record exists under the given id
+  std::optional<QuoteState> next_quote;  // quote pushed after a first matching run
+  int32_t status_after_match;           // when recorded
+  double fill_price;                    // NaN: no fill
+  const char* text;                     // part of the error text or last_msg
+  bool quote_first = false;             // push next_quote before the first matching run
+};
+
+class OrderCases : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(OrderCases, AcceptRefuseAndMatch) {
+  const OrderCase& c = GetParam();
+  EngineFixture f;
+  std::string id;
+  TradeOutcome outcome = f.Insert(c.request(), &id);
+  EXPECT_EQ(outcome.code, c.code) << outcome.text;
+  EXPECT_EQ(id.rfind("PX", 0), 0u);
+  EXPECT_EQ(id.size(), 10u);
+  const OrderState* order = f.engine_.FindOrder("sim", id);
+  ASSERT_EQ(order != nullptr, c.recorded);
+  if (!c.recorded) {
+    EXPECT_NE(outcome.text.find(c.text), std::string::npos) << outcome.text;
+    return;
+  }
+  if (c.code == kCodeOk) {
+    EXPECT_EQ(order->status, kStatusAlive);
+    EXPECT_EQ(order->exchange_order_id, "EX" + id.substr(2));
+    // Never matched in the run that accepted it.
+    f.engine_.Match(f.run_, kNow);
+    EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, kStatusAlive);
+  } else {
+    EXPECT_EQ(order->status, kStatusFinished);
+    EXPECT_EQ(order->exchange_order_id, "");
+    EXPECT_EQ(order->last_msg, outcome.text);
+  }
+  if (c.next_quote && c.quote_first) f.engine_.UpdateQuote(*c.next_quote);
+  f.NextRun();
+  if (c.next_quote && !c.quote_first) {
+    f.engine_.UpdateQuote(*c.next_quote);
+    f.NextRun();
+  }
+  order = f.engine_.FindOrder("sim", id);
+  EXPECT_EQ(order->status, c.status_after_match);
+  EXPECT_NE(order->last_msg.find(c.text), std::string::npos) << order->last_msg;
+  FuturesChanges changes = f.engine_.TakeChanges();
+  if (std::isnan(c.fill_price)) {
+    EXPECT_TRUE(changes.trades.empty());
+  } else {
+    ASSERT_EQ(changes.trades.size(), 1u);
+    EXPECT_EQ(changes.trades[0].price, c.fill_price);
+    EXPECT_EQ(changes.trades[0].order_id, id);
+    EXPECT_EQ(changes.trades[0].exchange_trade_id, "TR00000001");
+    EXPECT_EQ(order->volume_left, 0);
+  }
+}
+
+QuoteState CopperAsk(double ask) {
+  QuoteState q = Copper();
+  q.ask_price1 = ask;
+  return q;
+}
+
+QuoteState MealWithoutAsk() {
+  QuoteState q = Meal();
+  q.ask_price1 = kNaN;
+  return q;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, OrderCases,
+    testing::Values(
+        OrderCase{"CrossingLimitFillsAtAsk", [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 2, 70050); },
+                  kCodeOk, true, std::nullopt, kStatusFinished, 70010, "全部成交"},
+        OrderCase{"CrossingSellFillsAtBid", [] { return Limit(Copper(), kDirectionSell, kOffsetOpen, 1, 69000); },
+                  kCodeOk, true, std::nullopt, kStatusFinished, 70000, "全部成交"},
+        OrderCase{"RestingLimitStaysAlive", [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 69990); },
+                  kCodeOk, true, std::nullopt, kStatusAlive, kNaN, "报单已提交"},
+        OrderCase{"RestingLimitFillsWhenQuoteCrosses",
+                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 69990); }, kCodeOk, true,
+                  CopperAsk(69980), kStatusFinished, 69980, "全部成交"},
+        OrderCase{"MarketOrderFillsAsIoc", [] { return Market(Meal(), kDirectionBuy, kOffsetOpen, 3); }, kCodeOk,
+                  true, std::nullopt, kStatusFinished, 3001, "全部成交"},
+        OrderCase{"MarketOrderWithoutAskEndsUnfilled", [] { return Market(Meal(), kDirectionBuy, kOffsetOpen, 3); },
+                  kCodeOk, true, MealWithoutAsk(), kStatusFinished, kNaN, "已撤单", true},
+        OrderCase{"CloseBeyondPositionRefusedWithRecord",
+                  [] { return Limit(Copper(), kDirectionSell, kOffsetClose, 1, 70000); }, kCodeRefused, true,
+                  std::nullopt, kStatusFinished, kNaN, "可平仓位不足"},
+        OrderCase{"OpenBeyondFundsRefusedWithRecord",
+                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1000, 70010); }, kCodeRefused, true,
+                  std::nullopt, kStatusFinished, kNaN, "可用资金不足"},
+        OrderCase{"InvalidDirectionRefusedWithoutRecord",
+                  [] { return Limit(Copper(), kDirectionInvalid, kOffsetOpen, 1, 70010); }, kCodeArgument, false,
+                  std::nullopt, 0, kNaN, "方向"},
+        OrderCase{"InvalidOffsetRefusedWithoutRecord",
+                  [] { return Limit(Copper(), kDirectionBuy, kOffsetInvalid, 1, 70010); }, kCodeArgument, false,
+                  std::nullopt, 0, kNaN, "开平"},
+        OrderCase{"ZeroVolumeRefusedWithoutRecord", [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 0, 70010); },
+                  kCodeArgument, false, std::nullopt, 0, kNaN, "数量"},
+        OrderCase{"InfinitePriceRefusedWithoutRecord",
+                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, INFINITY); }, kCodeArgument, false,
+                  std::nullopt, 0, kNaN, "价格"},
+        OrderCase{"PriceAboveLimitRefusedWithoutRecord",
+                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 90000); }, kCodeArgument, false,
+                  std::nullopt, 0, kNaN, "涨跌停"},
+        OrderCase{"UnknownInstrumentRefusedWithoutRecord",
+                  [] {
+                    OrderRequest r = Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010);
+                    r.instrument_id = "cu9999";
+                    return r;
+                  },
+                  kCodeNotFound, false, std::nullopt, 0, kNaN, "SHFE.cu9999"},
+        OrderCase{"UnitOnLocalSimulationRefusedWithRecord",
+                  [] {
+                    OrderRequest r = Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010);
+                    r.unit = 3;
+                    return r;
+                  },
+                  kCodeRefused, true, std::nullopt, kStatusFinished, kNaN, "交易单元"}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST(EngineCancel, CancelsAliveOrderAndReleasesFrozenMoney) {
+  EngineFixture f;
+  std::string id;
+  ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 2, 69000), &id).code, kCodeOk);
+  FundsState frozen = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(frozen.frozen_margin, 20000);
+  EXPECT_DOUBLE_EQ(frozen.frozen_commission, 10);
+  EXPECT_DOUBLE_EQ(frozen.available, 10'000'000 - 20010);
+
+  EXPECT_EQ(f.engine_.CancelOrder("sim", id).code, kCodeOk);
+  EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, kStatusFinished);
+  FundsState released = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(released.frozen_margin, 0);
+  EXPECT_DOUBLE_EQ(released.available, 10'000'000);
+  // A cancelled order never fills later.
+  f.engine_.UpdateQuote(CopperAsk(68000));
+  f.NextRun();
+  EXPECT_TRUE(f.engine_.TakeChanges().trades.empty());
+}
+
+TEST(EngineCancel, FinishedOrUnknownOrderFailsWithText) {
+  EngineFixture f;
+  std::string id;
+  ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010), &id).code, kCodeOk);
+  f.NextRun();
+  TradeOutcome finished = f.engine_.CancelOrder("sim", id);
+  EXPECT_EQ(finished.code, kCodeRefused);
+  EXPECT_NE(finished.text.find(id), std::string::npos);
+  TradeOutcome unknown = f.engine_.CancelOrder("sim", "PX99999999");
+  EXPECT_EQ(unknown.code, kCodeNotFound);
+  EXPECT_FALSE(unknown.text.empty());
+  // Another account cannot cancel it either.
+  EXPECT_EQ(f.engine_.CancelOrder("other", id).code, kCodeNotFound);
+}
+
+TEST(EngineFunds, MarginAndCommissionFollowSetRateThenInstrumentThenZero) {
+  EngineFixture f;
+  const QuoteState cu = Copper();
+  EXPECT_DOUBLE_EQ(f.engine_.MarginPerHand("sim", cu), 10000);
+  f.engine_.SetRate("sim", "cu2405", true, 20000);
+  f.engine_.SetRate("sim", "cu2405", false, 3);
+  EXPECT_DOUBLE_EQ(f.engine_.MarginPerHand("sim", cu), 20000);
+  EXPECT_DOUBLE_EQ(f.engine_.CommissionPerHand("sim", cu), 3);
+  f.Open(cu, kDirectionBuy, 2);
+  FundsState funds = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(funds.margin, 40000);
+  EXPECT_DOUBLE_EQ(funds.commission, 6);
+  // Bought at 70010, marked at 70005: −5 × 2 hands × 5.
+  EXPECT_DOUBLE_EQ(funds.position_profit, -50);
+  EXPECT_DOUBLE_EQ(funds.balance, 10'000'000 - 50 - 6);
+  EXPECT_DOUBLE_EQ(funds.available, funds.balance - 40000);
+
+  // NaN reads as not set: the instrument's figure applies again, to held hands too.
+  f.engine_.SetRate("sim", "cu2405", true, kNaN);
+  EXPECT_DOUBLE_EQ(f.engine_.Funds("sim", 0).margin, 20000);
+  FuturesChanges changes = f.engine_.TakeChanges();
+  ASSERT_EQ(changes.rates.size(), 1u);
+  EXPECT_TRUE(std::isnan(changes.rates[0].margin.at(0)));
+  EXPECT_EQ(changes.rates[0].commission, std::vector<double>{3});
+
+  QuoteState bare = Copper();
+  bare.margin = kNaN;
+  bare.commission = kNaN;
+  EXPECT_EQ(f.engine_.MarginPerHand("sim", bare), 0);
+  EXPECT_DOUBLE_EQ(f.engine_.CommissionPerHand("sim", bare), 3);
+}
+
+TEST(EngineFunds, TransfersBeforeTheFirstFillFoldIntoPreBalance) {
+  EngineFixture f;
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 2'000'000, true).code, kCodeOk);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 0, false).code, kCodeOk);
+  FundsState before = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(before.pre_balance, 12'000'000);
+  EXPECT_DOUBLE_EQ(before.deposit, 0);
+  f.Open(Meal(), kDirectionBuy, 1);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 1000, false).code, kCodeOk);
+  FundsState after = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(after.pre_balance, 12'000'000);
+  EXPECT_DOUBLE_EQ(after.withdraw, 1000);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 1e12, false).code, kCodeRefused);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", kNaN, true).code, kCodeArgument);
+}
+
+struct CloseCase {
+  const char* name;
+  QuoteState (*quote)();
+  bool settle_first;  // the open hands are yesterday's
+  int32_t offset;
+  int32_t code;
+};
+
+class CloseCases : public testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseCases, CloseTodayRulesPerExchange) {
+  const CloseCase& c = GetParam();
+  EngineFixture f;
+  const QuoteState q = c.quote();
+  f.Open(q, kDirectionBuy, 2);
+  if (c.settle_first) f.engine_.Settle("20240305", kNow);
+  std::string id;
+  EXPECT_EQ(f.Insert(Limit(q, kDirectionSell, c.offset, 2, q.bid_price1), &id).code, c.code);
+  if (c.code != kCodeOk) return;
+  f.NextRun();
+  const PositionState* p = f.engine_.FindPosition("sim", 0, q.Symbol());
+  EXPECT_EQ(p->long_side.Hands(), 0);
+  EXPECT_EQ(p->long_side.frozen_his + p->long_side.frozen_today, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, CloseCases,
+    testing::Values(CloseCase{"ShfeCloseTakesHistoryOnly", Copper, false, kOffsetClose, kCodeRefused},
+                    CloseCase{"ShfeCloseTodayTakesToday", Copper, false, kOffsetCloseToday, kCodeOk},
+                    CloseCase{"ShfeCloseAfterSettlement", Copper, true, kOffsetClose, kCodeOk},
+                    CloseCase{"ShfeCloseTodayAfterSettlement", Copper, true, kOffsetCloseToday, kCodeRefused},
+                    CloseCase{"ShfeCloseYesterdayOnToday", Copper, false, kOffsetCloseYesterday, kCodeRefused},
+                    CloseCase{"DceCloseTakesToday", Meal, false, kOffsetClose, kCodeOk},
+                    CloseCase{"DceCloseTodayTakesHistory", Meal, true, kOffsetCloseToday, kCodeOk},
+                    CloseCase{"DceCloseYesterdayOnToday", Meal, false, kOffsetCloseYesterday, kCodeRefused}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST(EnginePositions, ClosingBooksProfitAgainstOpenOrSettlementPrice) {
+  EngineFixture f;
+  f.Open(Copper(), kDirectionBuy, 2);  // at 70010
+  QuoteState settled = Copper();
+  settled.settlement = 70100;
+  f.engine_.UpdateQuote(settled);
+  f.engine_.Settle("20240305", kNow);
+  f.Open(Copper(), kDirectionBuy, 1);  // today's hand at 70010
+  QuoteState up = Copper();
+  up.bid_price1 = 70200;
+  f.engine_.UpdateQuote(up);
+  std::string id;
+  ASSERT_EQ(f.Insert(Limit(up, kDirectionSell, kOffsetClose, 1, 70200), &id).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(up, kDirectionSell, kOffsetCloseToday, 1, 70200), &id).code, kCodeOk);
+  f.NextRun();
+  // History hand against 70100 settlement: +100 × 5; today's hand against 70010: +190 × 5.
+  EXPECT_DOUBLE_EQ(f.engine_.Funds("sim", 0).close_profit, 500 + 950);
+  const PositionState* p = f.engine_.FindPosition("sim", 0, "SHFE.cu2405");
+  EXPECT_EQ(p->long_side.volume_his, 1);
+  EXPECT_EQ(p->long_side.volume_today, 0);
+  EXPECT_DOUBLE_EQ(p->long_side.PositionPrice(5), 70100);
+}
+
+TEST(EngineSettlement, MovesTodayToHistoryAndWritesOneSnapshot) {
+  EngineFixture f;
+  f.Open(Copper(), kDirectionBuy, 2);
+  std::string resting;
+  ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 60000), &resting).code, kCodeOk);
+  QuoteState settled = Copper();
+  settled.settlement = 70110;
+  f.engine_.UpdateQuote(settled);
+  const FundsState day = f.engine_.Funds("sim", 0);
+  f.engine_.TakeChanges();
+
+  f.engine_.Settle("20240305", kNow + 1);
+  EXPECT_EQ(f.engine_.FindOrder("sim", resting)->status, kStatusFinished);
+  const PositionState* p = f.engine_.FindPosition("sim", 0, "SHFE.cu2405");
+  EXPECT_EQ(p->long_side.volume_today, 0);
+  EXPECT_EQ(p->long_side.volume_his, 2);
+  EXPECT_EQ(p->long_side.volume_yd, 2);
+  EXPECT_DOUBLE_EQ(p->long_side.PositionPrice(5), 70110);
+  const FundsState next = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(next.commission, 0);
+  EXPECT_DOUBLE_EQ(next.position_profit, 0);
+  // Settled at 70110 against 70010 bought: +100 × 2 × 5, less 2 × 5 commission.
+  EXPECT_DOUBLE_EQ(next.pre_balance, 10'000'000 + 1000 - 10);
+  EXPECT_DOUBLE_EQ(next.balance, next.pre_balance);
+
+  std::vector<HistoryEntry> snapshots;
+  for (const HistoryEntry& e : f.history_.Load(0, INT64_MAX)) {
+    if (e.kind == kHistorySnapshot) snapshots.push_back(e);
+  }
+  ASSERT_EQ(snapshots.size(), 1u);
+  rapidjson::Document doc;
+  doc.Parse(snapshots[0].text.c_str());
+  ASSERT_FALSE(doc.HasParseError());
+  EXPECT_EQ(doc["datetime"].GetInt64(), kNow + 1);
+  const auto& account = doc["snaps"]["sim"]["account"];
+  EXPECT_DOUBLE_EQ(account["pre_balance"].GetDouble(), 10'000'000);
+  EXPECT_DOUBLE_EQ(account["balance"].GetDouble(), next.pre_balance);
+  EXPECT_GT(day.position_profit, -1e9);  // the day's figures were readable before settling
+  FuturesChanges changes = f.engine_.TakeChanges();
+  ASSERT_FALSE(changes.notices.empty());
+  EXPECT_NE(changes.notices.back().find("20240305"), std::string::npos);
+}
+
+TEST(EngineUnits, UnitFundsAreSeparateAndWholeAccountSumsThem) {
+  AccountHistory history;
+  FuturesEngine engine(nullptr, &history);
+  engine.Login("broker", 2, 1'000'000, true);
+  engine.UpdateQuote(Meal());
+  OrderRequest r = Limit(Meal(), kDirectionBuy, kOffsetOpen, 2, 3001);
+  r.unit = 7;
+  std::string id;
+  ASSERT_EQ(engine.InsertOrder("broker", r, kNow, 1, &id).code, kCodeOk);
+  engine.Match(2, kNow);
+  EXPECT_NE(engine.FindPosition("broker", 7, "DCE.m2409"), nullptr);
+  EXPECT_EQ(engine.FindPosition("broker", 0, "DCE.m2409"), nullptr);
+  EXPECT_DOUBLE_EQ(engine.Funds("broker", 7).margin, 6000);
+  EXPECT_DOUBLE_EQ(engine.Funds("broker", 7).commission, 3);
+  EXPECT_DOUBLE_EQ(engine.Funds("broker", 0).margin, 6000);
+  EXPECT_DOUBLE_EQ(engine.Funds("broker", 0).pre_balance, 1'000'000);
+  EXPECT_DOUBLE_EQ(engine.Funds("broker", 7).pre_balance, 0);
+  FuturesChanges changes = engine.TakeChanges();
+  std::set<int32_t> units;
+  for (const FundsState& funds : changes.funds) units.insert(funds.unit);
+  EXPECT_EQ(units, (std::set<int32_t>{0, 7}));
+  // An idle pass publishes no funds again.
+  EXPECT_TRUE(engine.TakeChanges().empty());
+}
+
+TEST(EngineOptions, LongOptionPaysPremiumWithoutMargin) {
+  EngineFixture f;
+  QuoteState call = Meal();
+  call.instrument_id = "m2409-C-3000";
+  call.ins_class = kClassOption;
+  call.ask_price1 = 50;
+  call.bid_price1 = 49;
+  call.last_price = 50;
+  f.engine_.UpdateQuote(call);
+  f.Open(call, kDirectionBuy, 2);
+  FundsState funds = f.engine_.Funds("sim", 0);
+  EXPECT_DOUBLE_EQ(funds.margin, 0);
+  EXPECT_DOUBLE_EQ(funds.premium, -1000);
+  EXPECT_DOUBLE_EQ(funds.market_value, 1000);
+  EXPECT_DOUBLE_EQ(funds.position_profit, 0);
+}
+
+}  // namespace
+}  // namespace pxlib::standin

@@ -1,0 +1,129 @@
+// The stand-in's clock: calendar fields, date text, the mocked clock and its restoration on close.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <stdexcept>
+
+#include "core/fieldlog.h"
+#include "core/pxlib_api.h"
+#include "pxlib/clock.h"
+#include "pxlib/standin_api.h"
+#include "standin_kit.h"
+
+namespace {
+
+using pxlib::EpochNanoToLocalDateTime;
+using pxlib::StringToEpochNano;
+
+struct CalendarCase {
+  const char* name;
+  int64_t epoch_ns;
+  int32_t hours_east;
+  int32_t year, month, day, hour, minute, second, nanosecond;
+};
+
+class CalendarFields : public testing::TestWithParam<CalendarCase> {};
+
+TEST_P(CalendarFields, MatchTheInstant) {
+  const auto& c = GetParam();
+  const auto fields = EpochNanoToLocalDateTime(c.epoch_ns, c.hours_east);
+  EXPECT_EQ(fields.year, c.year - 1900);
+  EXPECT_EQ(fields.month, c.month - 1);
+  EXPECT_EQ(fields.day, c.day);
+  EXPECT_EQ(fields.hour, c.hour);
+  EXPECT_EQ(fields.minute, c.minute);
+  EXPECT_EQ(fields.second, c.second);
+  EXPECT_EQ(fields.nanosecond, c.nanosecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instants, CalendarFields,
+    testing::Values(CalendarCase{"epoch", 0, 8, 1970, 1, 1, 8, 0, 0, 0},
+                    CalendarCase{"fraction", 1'500'000'000'250'999'999, 8, 2017, 7, 14, 10, 40, 0, 250'999'999},
+                    CalendarCase{"one_ns_before_epoch_utc", -1, 0, 1969, 12, 31, 23, 59, 59, 999'999'999},
+                    CalendarCase{"negative_whole_second", -1'000'000'000, 8, 1970, 1, 1, 7, 59, 59, 0},
+                    CalendarCase{"before_1900", -2'240'524'800'000'000'000, 0, 1899, 1, 1, 0, 0, 0, 0},
+                    CalendarCase{"leap_day", 951'782'400'000'000'000, 0, 2000, 2, 29, 0, 0, 0, 0},
+                    CalendarCase{"local_date_ahead_of_utc", 1'704'038'400'000'000'000, 8, 2024, 1, 1, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringToEpochNano, ReadsDatesAtTheOffset) {
+  // the history range of the profit report
+  EXPECT_EQ(StringToEpochNano("1970/01/01", nullptr, 8, 0), -8LL * 3600 * 1'000'000'000);
+  EXPECT_EQ(StringToEpochNano("2099/12/31", nullptr, 8, 0), 4'102'329'600'000'000'000LL);
+  // both separators, a time in the text or apart, minutes east
+  EXPECT_EQ(StringToEpochNano("2024-03-04", nullptr, 0, 0), 1'709'510'400'000'000'000LL);
+  EXPECT_EQ(StringToEpochNano("2024-03-04 09:30:01", nullptr, 8, 0),
+            StringToEpochNano("2024/03/04", "09:30:01", 8, 0));
+  EXPECT_EQ(StringToEpochNano("2024-03-04", nullptr, 5, 30), 1'709'510'400'000'000'000LL - 19'800'000'000'000LL);
+}
+
+class StringToEpochNanoRefuses : public testing::TestWithParam<const char*> {};
+
+TEST_P(StringToEpochNanoRefuses, MalformedDates) {
+  EXPECT_THROW(StringToEpochNano(GetParam(), nullptr, 8, 0), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringToEpochNanoRefuses,
+                         testing::Values("", "2024-3-04", "2024-03-04x", "2024/03-04", "2023-02-29", "2024-13-01",
+                                         "2024-03-04 25:00:00", "2024-03-04T09:00:00", "abcd-ef-gh"));
+
+TEST(StringToEpochNano, RefusesNullDateAndBadTime) {
+  EXPECT_THROW(StringToEpochNano(nullptr, nullptr, 8, 0), std::invalid_argument);
+  EXPECT_THROW(StringToEpochNano("2024-03-04", "9:00", 8, 0), std::invalid_argument);
+}
+
+int64_t SystemNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr int64_t kMock = 1'709'515'800'000'000'000;  // 2024-03-04 09:30 UTC+8
+constexpr int64_t kHour = 3600LL * 1'000'000'000;
+
+std::shared_ptr<pxlib::standin::StandinApi> MakeApi() {
+  return std::make_shared<pxlib::standin::StandinApi>(pxlib::VxApiOptions{}, pxlib::standin::Configuration{},
+                                                     fieldlog::GetRootLogger());
+}
+
+TEST(MockClock, RunsOnFromTheMockedInstant) {
+  pxlib::MockDateTime(kMock);
+  const int64_t first = pxlib::NowAsEpochNano();
+  const int64_t second = pxlib::NowAsEpochNano();
+  EXPECT_GE(first, kMock);
+  EXPECT_LT(first, kMock + kHour);
+  EXPECT_GE(second, first);
+  auto api = MakeApi();  // adopts the mock, and restores the system clock when it closes
+  api->Close();
+}
+
+TEST(MockClock, RestoredWhenTheAdoptingApiCloses) {
+  pxlib::MockDateTime(kMock);
+  auto api = MakeApi();
+  EXPECT_LT(pxlib::NowAsEpochNano(), kMock + kHour);
+  api->Close();
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+  api->Close();  // idempotent: nothing more to restore
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+}
+
+TEST(MockClock, ANewerMockSurvivesTheEarlierOwnersClose) {
+  pxlib::MockDateTime(kMock);
+  auto first = MakeApi();
+  pxlib::MockDateTime(kMock + 24 * kHour);
+  auto second = MakeApi();
+  first->Close();  // no longer the owner: the second mock stays
+  EXPECT_GE(pxlib::NowAsEpochNano(), kMock + 24 * kHour);
+  EXPECT_LT(pxlib::NowAsEpochNano(), kMock + 25 * kHour);
+  second->Close();
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+}
+
+TEST(MockClock, DestroyingTheOwnerRestoresToo) {
+  pxlib::MockDateTime(kMock);
+  { auto api = MakeApi(); }
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+}
+
+}  // namespace

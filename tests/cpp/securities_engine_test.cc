@@ -1,0 +1,115 @@
+// Securities engine: order checks, fills at the opposite price, fees, frozen shares and funds.
+#include "pxlib/securities_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace pxlib::standin {
+namespace {
+
+QuoteState Bank() {
+  QuoteState q;
+  q.exchange_id = "SSE";
+  q.instrument_id = "600000";
+  q.ins_class = kClassStock;
+  q.trading_day = "20240305";
+  q.ask_price1 = 7.01;
+  q.bid_price1 = 7.00;
+  q.last_price = 7.00;
+  return q;
+}
+
+StockOrderRequest Order(int32_t direction, int32_t volume, double price, int32_t price_type = 0) {
+  StockOrderRequest r;
+  r.exchange_id = "SSE";
+  r.instrument_id = "600000";
+  r.direction = direction;
+  r.volume = volume;
+  r.limit_price = price;
+  r.price_type = price_type;
+  return r;
+}
+
+class StockFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine_.Login("alice-sim-securities", 100'000, true);
+    engine_.UpdateQuote(Bank());
+  }
+  TradeOutcome Insert(const StockOrderRequest& r, std::string* id) {
+    return engine_.InsertOrder("alice-sim-securities", r, 1, run_, id);
+  }
+  void NextRun() { engine_.Match(++run_, 2); }
+
+  SecuritiesEngine engine_;
+  uint64_t run_ = 1;
+};
+
+TEST_F(StockFixture, RefusalsWithAndWithoutRecord) {
+  std::string id;
+  // No record: bad direction, volume, price, instrument.
+  EXPECT_EQ(Insert(Order(kDirectionInvalid, 100, 7), &id).code, kCodeArgument);
+  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id), nullptr);
+  EXPECT_EQ(Insert(Order(kDirectionBuy, 0, 7), &id).code, kCodeArgument);
+  EXPECT_EQ(Insert(Order(kDirectionBuy, 100, kNaN), &id).code, kCodeArgument);
+  StockOrderRequest unknown = Order(kDirectionBuy, 100, 7);
+  unknown.instrument_id = "999999";
+  EXPECT_EQ(Insert(unknown, &id).code, kCodeNotFound);
+  // Record: buying beyond the money, selling shares not held.
+  EXPECT_EQ(Insert(Order(kDirectionBuy, 100'000, 7.01), &id).code, kCodeRefused);
+  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id)->status_msg, "可用资金不足");
+  EXPECT_EQ(Insert(Order(kDirectionSell, 100, 7.0), &id).code, kCodeRefused);
+  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id)->status, kStatusFinished);
+}
+
+TEST_F(StockFixture, BuyThenSellWithMinimumAndProportionalFees) {
+  std::string id;
+  ASSERT_EQ(Insert(Order(kDirectionBuy, 1000, 7.05), &id).code, kCodeOk);
+  NextRun();
+  StockFundsState after_buy = engine_.Funds("alice-sim-securities");
+  // 7010 at the ask; fee max(5, 2.103) = 5.
+  EXPECT_DOUBLE_EQ(after_buy.available, 100'000 - 7010 - 5);
+  EXPECT_DOUBLE_EQ(after_buy.market_value, 7000);
+  EXPECT_DOUBLE_EQ(after_buy.hold_profit, 7000 - 7015);
+
+  // Shares under an ALIVE sell are frozen.
+  ASSERT_EQ(Insert(Order(kDirectionSell, 600, 7.5), &id).code, kCodeOk);
+  std::string second;
+  EXPECT_EQ(Insert(Order(kDirectionSell, 500, 7.0), &second).code, kCodeRefused);
+  EXPECT_EQ(engine_.CancelOrder("alice-sim-securities", id).code, kCodeOk);
+
+  // A market sell fills at the bid.
+  ASSERT_EQ(Insert(Order(kDirectionSell, 1000, kNaN, 1), &id).code, kCodeOk);
+  NextRun();
+  EXPECT_EQ(engine_.FindPosition("alice-sim-securities", "SSE.600000")->volume, 0);
+  StockChanges changes = engine_.TakeChanges();
+  ASSERT_EQ(changes.trades.size(), 2u);
+  EXPECT_DOUBLE_EQ(changes.trades[1].price, 7.00);
+  EXPECT_DOUBLE_EQ(changes.trades[1].fee, 5);
+  EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000 - 7015 + 7000 - 5);
+  EXPECT_DOUBLE_EQ(SecuritiesEngine::Fee(100'000), 30);
+}
+
+TEST_F(StockFixture, MarketOrderWithoutOppositePriceEndsFinished) {
+  QuoteState empty = Bank();
+  empty.ask_price1 = kNaN;
+  engine_.UpdateQuote(empty);
+  std::string id;
+  ASSERT_EQ(Insert(Order(kDirectionBuy, 100, kNaN, 1), &id).code, kCodeOk);
+  NextRun();
+  const StockOrderState* order = engine_.FindOrder("alice-sim-securities", id);
+  EXPECT_EQ(order->status, kStatusFinished);
+  EXPECT_EQ(order->volume_left, 100);
+  EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000);
+}
+
+TEST(StockRouting, SoleAccountOnlyWhenThereIsExactlyOne) {
+  SecuritiesEngine engine;
+  EXPECT_EQ(engine.SoleAccount(), "");
+  engine.Login("a-sim-securities", 1, true);
+  EXPECT_EQ(engine.SoleAccount(), "a-sim-securities");
+  engine.Login("b-sim-securities", 1, true);
+  EXPECT_EQ(engine.SoleAccount(), "");
+}
+
+}  // namespace
+}  // namespace pxlib::standin
