@@ -16,6 +16,7 @@
 #include "core/fieldlog.h"
 #include "core/pxlib_api.h"
 #include "pxlib/websocket_target.h"
+#include "standin_kit.h"
 #include "ws_fixture.h"
 
 namespace {
@@ -252,6 +253,24 @@ TEST_F(LiveClient, SecureAddressToAPlainServerFailsWithoutOpening) {
 TEST_F(LiveClient, UnusableAddressesThrowAndLeaveNoConnection) {
   EXPECT_THROW(client_->Connect("ws://status.example.com/status"), std::invalid_argument);
   EXPECT_THROW(client_->Connect("http://127.0.0.1/"), std::invalid_argument);
+  EXPECT_EQ(client_->GetConnection(), nullptr);
+}
+
+TEST_F(LiveClient, ConfiguredHostMovesOnlyTheTcpTarget) {
+  standin_kit::ScopedConfig config(R"({"hosts": {"status.example.com:443": "ws://127.0.0.1:)" +
+                                   std::to_string(fixture_.port()) + R"("}})");
+  client_->Connect("wss://status.example.com/status");
+  Run();
+  const vxsdk2_test::WsEvent open = fixture_.NextEventOf("open");
+  ASSERT_EQ(open.kind, "open");
+  EXPECT_EQ(open.Header("host"), "status.example.com");
+  EXPECT_EQ(open.target, "/status");
+  EXPECT_TRUE(recorder_.WaitFor([](const Recorder& r) { return r.opens() == 1; }));
+}
+
+TEST_F(LiveClient, BadConfigurationFailsTheConnect) {
+  standin_kit::ScopedConfig config(R"({"hosts": [1]})");
+  EXPECT_THROW(client_->Connect(fixture_.url()), std::runtime_error);
   EXPECT_EQ(client_->GetConnection(), nullptr);
 }
 

@@ -74,7 +74,3 @@ class WsFixture:
         self.stop()
         return False
 
-
-def ws_fixture():
-    """Start the loopback websocket fixture and return it (a context manager)."""
-    return WsFixture()
