@@ -64,6 +64,8 @@ std::string FetchBrokerDocument(const std::string& broker_id) {
   std::string body;
   curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+  // Only HTTPS: a base address set to another scheme must not bypass the certificate checks.
+  curl_easy_setopt(handle.get(), CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(handle.get(), CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle.get(), CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(handle.get(), CURLOPT_USERAGENT, kUserAgent);

@@ -34,6 +34,7 @@ void RegisterModule(py::module_& m) {
   // TradingStatus, Order, Orders, Trade, Trades, Account, Position, Positions, SecurityAccount,
   // SecurityPosition, SecurityPositions, SecuritiesOrder, SecuritiesOrders, SecuritiesTrade,
   // SecuritiesTrades, VxAuth/ta/vxdatetime/tafunc, VxApi.
+  RegisterBacktest(m);
   RegisterAccountClasses(m);
   RegisterAuthAndImportClasses(m);
   m.attr("__version__") = kModuleVersion;

@@ -119,6 +119,12 @@ class Engine {
   virtual std::shared_ptr<AccountHisStore> GetAccountHisStore() { return nullptr; }
   /// Return the trading-unit store this engine keeps, or null (as above).
   virtual std::shared_ptr<TradingUnitStore> GetTradingUnitStore() { return nullptr; }
+  /// Settle the open trading day at the end of a replay, writing its snapshot to the history; return true
+  /// when anything changed. Called once, in the run that finishes the replay.
+  virtual bool SettleOpenDay(EngineContext& context) {
+    (void)context;
+    return false;
+  }
   /// Stop for good: the api object closes. Later calls do not come.
   virtual void Close() {}
 };

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/node_db.h"
+#include "pxlib/backtest_service.h"
 #include "pxlib/clock.h"
 #include "pxlib/change_path.h"
 
@@ -362,6 +363,35 @@ void MarketData::Pass(EngineContext& context, const std::set<std::string>& engin
   if (!backtest_) TailPushFile(context, engine_symbols, updated);
   SetSession(context, ready_never_ || down_ ? 0 : 1);
   FeedAll(context, engine_symbols, updated);
+}
+
+std::optional<int64_t> MarketData::NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now) {
+  if (!data_set_) return std::nullopt;
+  std::optional<int64_t> next;
+  const auto consider = [&next](int64_t time) {
+    if (!next || time < *next) next = time;
+  };
+  const auto after_now = [](int64_t time, const TickRow& tick) { return time < tick.datetime; };
+  std::set<std::string> fed = quote_set_;
+  fed.insert(engine_symbols.begin(), engine_symbols.end());
+  for (const auto& symbol : fed) {
+    const auto& ticks = data_set_->Ticks(symbol);
+    const auto first_later = std::upper_bound(ticks.begin(), ticks.end(), now, after_now);
+    if (first_later != ticks.end()) consider(first_later->datetime);
+  }
+  // Days settle whether or not a fed symbol trades on them, so the calendar must cover every tick file.
+  if (!calendar_complete_) {
+    for (const auto& [symbol, instrument] : data_set_->instruments()) data_set_->Ticks(symbol);
+    calendar_complete_ = true;
+  }
+  for (const auto& day : data_set_->calendar()) {
+    const std::optional<int64_t> settles_at = SettlementTimeOf(day);
+    if (settles_at && *settles_at > now) {
+      consider(*settles_at);
+      break;  // the calendar is in day order
+    }
+  }
+  return next;
 }
 
 }  // namespace pxlib::standin

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class MarketData {
   /// now. Append every instrument record it filed because of a tick to `updated`.
   void Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
             std::vector<std::shared_ptr<const md::Instrument>>& updated);
+
+  /// Return the time of the first tick of a fed symbol (quote set or `engine_symbols`) or of the first
+  /// settlement of the data set's calendar strictly after `now`; nothing when neither is left.
+  std::optional<int64_t> NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now);
 
   /// Return the symbols whose quotes are subscribed.
   const std::set<std::string>& quote_set() const { return quote_set_; }
@@ -86,6 +91,7 @@ class MarketData {
   std::string push_path_;
   uint64_t push_offset_ = 0;
   std::string push_partial_;
+  bool calendar_complete_ = false;  // every tick file has been read, so the calendar holds every day
 };
 
 }  // namespace pxlib::standin

@@ -77,6 +77,11 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
   market_->Start(*this);
   // The market-data state filed at creation is what the first snapshot shows before any run.
   EndRun();
+  if (options_.backtest) {
+    replay_ = std::dynamic_pointer_cast<ReplayService>(options_.backtest);
+    if (!replay_) throw std::invalid_argument("回测服务无效");
+    replay_->Attach(this);  // sets the replay clock, which the next line adopts
+  }
   AdoptClock(this);
 }
 
@@ -239,6 +244,7 @@ bool StandinApi::RunOnce(int64_t timeout_ms) {
 
   ++run_number_;
   chart_->update_mark = run_number_;
+  if (replay_) replay_->BeginReplay();
   const bool single_pass = timeout_ms <= 0 || IsBacktest();
   const auto deadline = single_pass ? std::chrono::steady_clock::now() : DeadlineAfter(timeout_ms);
   bool changed = false;
@@ -253,7 +259,28 @@ bool StandinApi::RunOnce(int64_t timeout_ms) {
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPassInterval, deadline - now));
   }
   const bool published = EndRun();
-  return published || finished || changed;
+  const bool result = published || finished || changed;
+  // An idle run at the end of a replay closes it; the last settlement is written before status 3.
+  if (!result && replay_ && replay_->GetStatus() == md::kBackTestReplaying && replay_->AtEnd() && !closed_) {
+    FinishReplay();
+    return true;
+  }
+  return result;
+}
+
+void StandinApi::FinishReplay() {
+  for (const auto& engine : engines_) {
+    if (engine->SettleOpenDay(*this)) pass_changed_ = true;
+  }
+  EndRun();
+  replay_->Finish();
+}
+
+std::optional<int64_t> StandinApi::NextEventAfter(int64_t now) {
+  if (closed_) return std::nullopt;
+  std::set<std::string> fed;
+  for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
+  return market_->NextEventAfter(fed, now);
 }
 
 bool StandinApi::EndRun() {
@@ -295,6 +322,7 @@ void StandinApi::Close() {
     queue_.pop_front();
   }
   for (const auto& engine : engines_) engine->Close();
+  if (replay_) replay_->Detach(this);
   ReleaseClock(this);
 }
 

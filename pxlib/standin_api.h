@@ -16,6 +16,7 @@
 #include "core/chart_data.h"
 #include "core/fieldlog.h"
 #include "core/pxlib_api.h"
+#include "pxlib/backtest_service.h"
 #include "pxlib/configuration.h"
 #include "pxlib/engine.h"
 #include "pxlib/market_data.h"
@@ -23,7 +24,7 @@
 namespace pxlib::standin {
 
 /// Implement `pxlib::VxApi` for one strategy: everything happens inside `RunOnce` on the caller's thread.
-class StandinApi final : public VxApi, private EngineContext {
+class StandinApi final : public VxApi, private EngineContext, private ReplaySource {
  public:
   /// Make an api object logging through a copy of `logger`.
   StandinApi(const VxApiOptions& options, Configuration config, fieldlog::Logger& logger);
@@ -72,6 +73,11 @@ class StandinApi final : public VxApi, private EngineContext {
   std::string IdentityUserName() const override;
   fieldlog::Logger& Logger() override { return logger_; }
 
+  // ReplaySource
+  std::optional<int64_t> NextEventAfter(int64_t now) override;
+
+  /// Settle the open day in every engine, publish it and mark the replay finished.
+  void FinishReplay();
   /// Run one pass; return true when it finished a command.
   bool RunPass();
   /// Handle one command; return its outcome (pending keeps it queued).
@@ -88,6 +94,7 @@ class StandinApi final : public VxApi, private EngineContext {
   std::shared_ptr<NodeDb> db_;
   std::shared_ptr<ChartRoot> chart_;
   std::unique_ptr<MarketData> market_;
+  std::shared_ptr<ReplayService> replay_;  // set in a back-test
   std::vector<std::unique_ptr<Engine>> engines_;
   std::map<int32_t, Engine*> handlers_;
   std::shared_ptr<AccountHisStore> empty_history_;  // handed out when no engine keeps a store

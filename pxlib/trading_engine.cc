@@ -157,6 +157,7 @@ void TradingEngine::RefreshQuote(EngineContext& context, const std::string& symb
 
 void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) {
   if (!record) return;
+  NoteReplayStart(context);
   QuoteState quote = QuoteOf(*record);
   // The first quote of a later trading day closes the open one (a replay settles it at its own hour).
   if (!quote.trading_day.empty() && quote.trading_day > trading_day_) {
@@ -170,14 +171,22 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
   Publish(context);
 }
 
+void TradingEngine::NoteReplayStart(EngineContext& context) {
+  if (replay_start_ < 0 && context.IsBacktest()) replay_start_ = context.Now();
+}
+
 void TradingEngine::SettleDay(int64_t at) {
   if (trading_day_.empty() || settled_day_ == trading_day_) return;
   settled_day_ = trading_day_;
+  // The quote history a replay starts from closed before the replay: no snapshot for it, or the
+  // report would count a day nobody traded.
+  if (replay_start_ >= 0 && at < replay_start_) return;
   futures_.Settle(trading_day_, at);
   securities_.Settle(trading_day_);
 }
 
 bool TradingEngine::Step(EngineContext& context) {
+  NoteReplayStart(context);
   const int64_t now = context.Now();
   // A replay settles its open day when the clock reaches 17:00 of that day.
   if (context.IsBacktest() && !trading_day_.empty()) {
@@ -191,6 +200,12 @@ bool TradingEngine::Step(EngineContext& context) {
   bool changed = futures_.Match(run, now);
   changed = securities_.Match(run, now) || changed;
   return Publish(context) || changed;
+}
+
+bool TradingEngine::SettleOpenDay(EngineContext& context) {
+  // A replay that ends before the day's settlement hour closes the day at its end.
+  SettleDay(context.Now());
+  return Publish(context);
 }
 
 void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {

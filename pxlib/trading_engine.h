@@ -30,6 +30,7 @@ class TradingEngine : public Engine {
   bool Step(EngineContext& context) override;
   void OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) override;
   void CollectFedSymbols(std::set<std::string>& symbols) const override;
+  bool SettleOpenDay(EngineContext& context) override;
   std::shared_ptr<AccountHisStore> GetAccountHisStore() override { return history_; }
   std::shared_ptr<TradingUnitStore> GetTradingUnitStore() override { return units_; }
 
@@ -45,6 +46,8 @@ class TradingEngine : public Engine {
   void RefreshQuote(EngineContext& context, const std::string& symbol);
   // Settle the open day once, at `at`.
   void SettleDay(int64_t at);
+  // Remember where a replay starts: days that closed before it are history, not part of the run.
+  void NoteReplayStart(EngineContext& context);
   // File what the engines changed; true when anything was filed.
   bool Publish(EngineContext& context);
 
@@ -54,6 +57,7 @@ class TradingEngine : public Engine {
   SecuritiesEngine securities_;
   std::string trading_day_;  // the latest trading day seen in a quote
   std::string settled_day_;  // the latest trading day settled; a day settles once
+  int64_t replay_start_ = -1;  // a replay's clock when the engine first ran; -1 live or not yet known
 };
 
 }  // namespace pxlib::standin

@@ -37,7 +37,14 @@ void TradingUnitFile::AddOrder(const std::string& key, int32_t unit, const std::
 
 void TradingUnitFile::SetHands(const std::string& key, int32_t unit, const std::string& symbol, UnitHands hands) {
   if (!IsStoredUnit(unit)) return;
-  accounts_[key][unit].positions[symbol] = hands;
+  auto& positions = accounts_[key][unit].positions;
+  auto held = positions.find(symbol);
+  // Prices move positions every tick; the file changes only when the hands do.
+  if (held != positions.end() && held->second.long_hands == hands.long_hands &&
+      held->second.short_hands == hands.short_hands) {
+    return;
+  }
+  positions[symbol] = hands;
   Rewrite();
 }
 

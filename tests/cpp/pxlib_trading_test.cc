@@ -178,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoPrice}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TradingTest, OrderViewCallbacksSeeEachPublishedStateOnce) {
+  auto view = api_->GetNodeDb()->first_store()->GetSharedView(nullptr, nullptr);
+  std::vector<int32_t> statuses;
+  view->AddCallback("watcher", [&statuses](std::shared_ptr<ContentNode<future::Order>> node) {
+    // Called after publication: the snapshot the module reads is there.
+    ASSERT_TRUE(node->first_snapshot);
+    statuses.push_back(node->first_snapshot->status);
+  });
+  ASSERT_EQ(Request(Order("SHFE.cu2405", 0, 0, 1, 69000)), 0);
+  Settle();
+  EXPECT_EQ(statuses, (std::vector<int32_t>{0, 1}));
+}
+
 TEST_F(TradingTest, CancelRestingThenCancelFinishedFails) {
   auto order = Order("SHFE.cu2405", 0, 0, 1, 68000);
   ASSERT_EQ(Request(order), 0);

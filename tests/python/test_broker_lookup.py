@@ -152,3 +152,21 @@ def test_host_name_is_checked(probe, broker_server, monkeypatch, certificates):
 def test_default_base_is_https(probe, monkeypatch):
     monkeypatch.delenv("VXSDK2_BROKER_FILE_SERVER", raising=False)
     assert probe.file_server_base().startswith("https://") and probe.file_server_base().endswith("/")
+
+
+def test_plain_http_base_is_refused(probe, monkeypatch):
+    # A plain-text server answering an accepted entry must still not be believed.
+    def serve_plain(listener):
+        while True:
+            connection, _ = listener.accept()
+            connection.recv(4096)
+            body = entry("B1", category=["VX"], url="tcp://plain:1")
+            connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: " + str(len(body)).encode()
+                               + b"\r\nConnection: close\r\n\r\n" + body)
+            connection.close()
+
+    with LoopbackServer(serve_plain) as server:
+        monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"http://{server.address}/brokers/")
+        with pytest.raises(RuntimeError) as error:
+            probe.query_broker_url("B1")
+    assert str(error.value) == UNREACHABLE.format("B1")

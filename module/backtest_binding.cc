@@ -1,0 +1,51 @@
+// Binding of the back-test: the Python exception BacktestFinished and the class VxBacktest.
+#include <pybind11/chrono.h>
+#include <pybind11/pybind11.h>
+
+#include "api/backtest.h"
+#include "module/registrations.h"
+
+namespace VxSdk2 {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr const char* kInitDoc = R"(
+Vexa2 回测类
+
+将该类的实例传入 VxApi 的构造函数, 策略即进入回测模式.
+
+Args:
+    start_dt (datetime): 回测起始时间, 如果类型为 date 则指的是交易日, 如果为 datetime 则指的是具体时间点
+
+    end_dt (datetime): 回测结束时间, 如果类型为 date 则指的是交易日, 如果为 datetime 则指的是具体时间点
+)";
+
+// The Python type of BacktestFinished. It is made once and kept for the life of the process: releasing it
+// from a static destructor would touch the interpreter after it has been finalised.
+py::handle MakeBacktestFinishedType(py::module_& m) {
+  return py::exception<BacktestFinished>(m, "BacktestFinished", PyExc_Exception).release();
+}
+
+}  // namespace
+
+void RegisterBacktest(py::module_& m) {
+  static const py::handle finished_type = MakeBacktestFinishedType(m);
+  static const bool translator_added = [] {
+    py::register_exception_translator([](std::exception_ptr thrown) {
+      try {
+        if (thrown) std::rethrow_exception(thrown);
+      } catch (const BacktestFinished& finished) {
+        PyErr_SetString(finished_type.ptr(), finished.what());
+      }
+    });
+    return true;
+  }();
+  (void)translator_added;
+
+  py::class_<BackTest>(m, "VxBacktest")
+      .def(py::init<BackTest::TimePoint, BackTest::TimePoint>(), py::arg("start_dt"), py::arg("end_dt"), kInitDoc);
+}
+
+}  // namespace VxSdk2

@@ -1,0 +1,150 @@
+// Trading engine on its own against a NodeDb: replay settlement at 17:00 of each trading day, once per
+// day, skipping the quote history a replay starts from; records filed under the exact table keys.
+#include "pxlib/trading_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/commands.h"
+#include "core/fieldlog.h"
+#include "core/node_db.h"
+#include "core/pxlib_api.h"
+#include "pxlib/configuration.h"
+
+namespace pxlib::standin {
+namespace {
+
+constexpr int64_t kHour = 3600LL * 1'000'000'000;
+
+// The api object's side of the seam, reduced to a data root, a settable clock and a notice list.
+class FakeContext : public EngineContext {
+ public:
+  NodeDb& Db() override { return db_; }
+  void MarkChanged() override {}
+  void QueueSecondCallback(const void*, const void*, std::function<void()>) override {}
+  std::shared_ptr<const md::Instrument> Instrument(const std::string& symbol) const override {
+    auto node = db_.GetNode<md::Instrument>(symbol);
+    return node ? node->current : nullptr;
+  }
+  int64_t Now() const override { return now; }
+  int64_t RunNumber() const override { return run; }
+  bool IsBacktest() const override { return backtest; }
+  void AddNotice(const std::string& content) override { notices.push_back(content); }
+  const VxApiOptions& Options() const override { return options_; }
+  const Configuration& Config() const override { return config_; }
+  std::string IdentityUserName() const override { return ""; }
+  fieldlog::Logger& Logger() override { return fieldlog::GetRootLogger(); }
+
+  int64_t now = 0;
+  int64_t run = 1;
+  bool backtest = true;
+  std::vector<std::string> notices;
+
+ private:
+  NodeDb db_;
+  VxApiOptions options_;
+  Configuration config_;
+};
+
+std::shared_ptr<const md::Instrument> Quote(const std::string& trading_day, double price) {
+  auto q = std::make_shared<md::Instrument>();
+  q->exchange_id = "DCE";
+  q->instrument_id = "m2409";
+  q->symbol = "DCE.m2409";
+  q->ins_class = 2;
+  q->volume_multiple = 10;
+  q->margin = 3000;
+  q->commission = 1;
+  q->trading_day = trading_day;
+  q->ask_price1 = price + 1;
+  q->bid_price1 = price;
+  q->last_price = price;
+  q->settlement = NAN;
+  q->upper_limit = q->lower_limit = NAN;
+  return q;
+}
+
+class ReplaySettlement : public testing::Test {
+ protected:
+  void Feed(const std::string& day, double price) {
+    auto q = Quote(day, price);
+    context_.Db().ReplaceRecordWithKey<md::Instrument>("DCE.m2409", q);
+    engine_.OnInstrumentUpdated(context_, q);
+  }
+  void Pass() {
+    ++context_.run;
+    engine_.Step(context_);
+  }
+  std::vector<int64_t> SnapshotTimes() {
+    AccountHisStore::Records records;
+    engine_.GetAccountHisStore()->Load(records, 0, INT64_MAX);
+    std::vector<int64_t> times;
+    for (const auto& r : records) {
+      if (r->kind == 8) times.push_back(r->datetime);
+    }
+    return times;
+  }
+
+  FakeContext context_;
+  TradingEngine engine_{VxApiOptions{}};
+};
+
+TEST_F(ReplaySettlement, SettlesEachReplayedDayOnceAtFivePm) {
+  // The replay starts at the beginning of trading day 20240305 (18:00 of the 4th, UTC+8).
+  const int64_t start = SettlementTime("20240304") + kHour;
+  context_.now = start;
+  Feed("20240304", 3000);  // history before the start
+  Pass();
+  auto login = std::make_shared<future::ReqLogin>("sim");
+  login->login_kind = 3;
+  EXPECT_EQ(engine_.HandleCommand(context_, *login).error_code, 0);
+  auto order = std::make_shared<future::InsertOrder>("sim");
+  order->exchange_id = "DCE";
+  order->instrument_id = "m2409";
+  order->direction = 0;
+  order->offset = 0;
+  order->volume = 1;
+  order->price_type = 0;
+  order->limit_price = 3100;
+  EXPECT_EQ(engine_.HandleCommand(context_, *order).error_code, 0);
+  context_.now = start + 3 * kHour;  // 21:00 night session of the 5th
+  Feed("20240305", 3010);
+  Pass();
+  EXPECT_TRUE(SnapshotTimes().empty()) << "the history day is not part of the replay";
+
+  context_.now = SettlementTime("20240305");
+  Pass();
+  Pass();
+  EXPECT_EQ(SnapshotTimes(), std::vector<int64_t>{SettlementTime("20240305")});
+  // The next day's first quote does not settle the 5th again; its own 17:00 settles the 6th.
+  context_.now += 4 * kHour;
+  Feed("20240306", 3020);
+  Pass();
+  context_.now = SettlementTime("20240306");
+  Pass();
+  EXPECT_EQ(SnapshotTimes(), (std::vector<int64_t>{SettlementTime("20240305"), SettlementTime("20240306")}));
+
+  // Records are filed under the table keys the module reads.
+  NodeDb& db = context_.Db();
+  EXPECT_TRUE(db.GetNode<future::LoginState>("sim"));
+  EXPECT_TRUE(db.GetNode<future::Account>("sim|0|CNY"));
+  EXPECT_TRUE(db.GetNode<future::Order>("sim|" + order->order_id));
+  EXPECT_TRUE(db.GetNode<future::Trade>("sim|TR00000001"));
+  auto position = db.GetNode<future::Position>("sim|0|DCE.m2409");
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->current->long_a.volume_his, 1);
+  EXPECT_EQ(std::count_if(context_.notices.begin(), context_.notices.end(),
+                          [](const std::string& n) { return n.find("结算") != std::string::npos; }),
+            2);
+}
+
+TEST(SettlementTimes, FivePmAtUtcPlusEight) {
+  // 2024-03-05 17:00 UTC+8 = 09:00 UTC.
+  EXPECT_EQ(SettlementTime("20240305"), 1'709'629'200LL * 1'000'000'000);
+  EXPECT_EQ(SettlementTime("2024-03-05"), 0);
+  EXPECT_EQ(SettlementTime(""), 0);
+}
+
+}  // namespace
+}  // namespace pxlib::standin
