@@ -36,6 +36,22 @@ void RegisterModule(py::module_& m) {
   // SecuritiesTrades, VxAuth/ta/vxdatetime/tafunc, VxApi.
   RegisterBacktest(m);
   RegisterAccountClasses(m);
+  RegisterQuote(m);
+  RegisterTradingStatus(m);
+  RegisterOrder(m);
+  RegisterOrders(m);
+  RegisterTrade(m);
+  RegisterTrades(m);
+  RegisterAccount(m);
+  RegisterPosition(m);
+  RegisterPositions(m);
+  RegisterSecurityAccount(m);
+  RegisterSecurityPosition(m);
+  RegisterSecurityPositions(m);
+  RegisterSecuritiesOrder(m);
+  RegisterSecuritiesOrders(m);
+  RegisterSecuritiesTrade(m);
+  RegisterSecuritiesTrades(m);
   RegisterAuthAndImportClasses(m);
   m.attr("__version__") = kModuleVersion;
 }

@@ -79,6 +79,12 @@ class EngineContext {
   virtual int64_t RunNumber() const = 0;
   /// Return true when the api object replays a back-test.
   virtual bool IsBacktest() const = 0;
+  /// Return the latest trading day of the market data's calendar that settles (17:00 UTC+8) at or
+  /// before `ns`, or "" when none is known: a replay settles every calendar day, traded or not.
+  virtual std::string LastSettledDay(int64_t ns) const {
+    (void)ns;
+    return {};
+  }
   /// File a `future::Notice` with the next sequence number; it publishes with this run.
   virtual void AddNotice(const std::string& content) = 0;
 

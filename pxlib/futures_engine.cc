@@ -188,9 +188,11 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   const QuoteState* quote = FindQuote(symbol);
   if (!quote) return {kCodeNotFound, "合约不存在: " + symbol};
   if ((quote->ins_class & (kClassFuture | kClassOption)) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  // A limit is known when positive: records without price limits carry NaN or 0.
+  auto known = [](double limit) { return std::isfinite(limit) && limit > 0; };
   if (request.price_type == kPriceLimit &&
-      ((std::isfinite(quote->upper_limit) && request.limit_price > quote->upper_limit) ||
-       (std::isfinite(quote->lower_limit) && request.limit_price < quote->lower_limit))) {
+      ((known(quote->upper_limit) && request.limit_price > quote->upper_limit) ||
+       (known(quote->lower_limit) && request.limit_price < quote->lower_limit))) {
     return {kCodeArgument, "委托价格超出涨跌停板"};
   }
 
@@ -499,21 +501,11 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
     Revalue(position);
     TouchPosition(position);
   }
-  // Unit pre-balances carried the units' close profits; the whole account carries them already.
+  // Every funds record of every account moved to its new day.
   for (auto& [key, book] : accounts_) {
     for (const auto& [unit, unit_book] : book.units) TouchAccount(key, unit);
   }
   if (!accounts_.empty()) new_notices_.push_back("结算完成, 交易日 " + trading_day);
-}
-
-bool FuturesEngine::IsTrading(const std::string& symbol) const {
-  for (const std::string& order_key : alive_) {
-    if (orders_.at(order_key).Symbol() == symbol) return true;
-  }
-  for (const auto& [position_key, position] : positions_) {
-    if (position.Symbol() == symbol && (position.long_side.Hands() > 0 || position.short_side.Hands() > 0)) return true;
-  }
-  return false;
 }
 
 void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {

@@ -76,8 +76,6 @@ class FuturesEngine {
   bool Match(uint64_t run, int64_t now);
   /// Settle the trading day: finish ALIVE orders, write a snapshot, roll today's hands into history.
   void Settle(const std::string& trading_day, int64_t now);
-  /// Tell whether any order is ALIVE for a symbol, or any position holds hands in it.
-  bool IsTrading(const std::string& symbol) const;
   /// Add every symbol with an ALIVE order or held hands.
   void CollectSymbols(std::set<std::string>& symbols) const;
 

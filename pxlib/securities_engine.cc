@@ -256,16 +256,6 @@ void SecuritiesEngine::Settle(const std::string& trading_day) {
   }
 }
 
-bool SecuritiesEngine::IsTrading(const std::string& symbol) const {
-  for (const auto& [k, order] : orders_) {
-    if (order.status == kStatusAlive && order.Symbol() == symbol) return true;
-  }
-  for (const auto& [k, position] : positions_) {
-    if (position.Symbol() == symbol && position.volume > 0) return true;
-  }
-  return false;
-}
-
 void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
   for (const auto& [order_key, order] : orders_) {
     if (order.status == kStatusAlive) symbols.insert(order.Symbol());

@@ -137,8 +137,6 @@ class SecuritiesEngine {
   bool Match(uint64_t run, int64_t now);
   /// End the trading day: finish ALIVE orders, today's shares become history.
   void Settle(const std::string& trading_day);
-  /// Tell whether a symbol has an ALIVE order or held shares.
-  bool IsTrading(const std::string& symbol) const;
   /// Add every symbol with an ALIVE order or held hands.
   void CollectSymbols(std::set<std::string>& symbols) const;
 

@@ -276,6 +276,17 @@ void StandinApi::FinishReplay() {
   replay_->Finish();
 }
 
+std::string StandinApi::LastSettledDay(int64_t ns) const {
+  if (!market_ || !market_->reachable()) return {};
+  std::string last;
+  for (const auto& day : market_->data_set()->calendar()) {  // in day order
+    const std::optional<int64_t> settles_at = SettlementTimeOf(day);
+    if (!settles_at || *settles_at > ns) break;
+    last = day;
+  }
+  return last;
+}
+
 std::optional<int64_t> StandinApi::NextEventAfter(int64_t now) {
   if (closed_) return std::nullopt;
   std::set<std::string> fed;

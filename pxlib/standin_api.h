@@ -67,6 +67,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   int64_t Now() const override;
   int64_t RunNumber() const override { return run_number_; }
   bool IsBacktest() const override { return options_.backtest != nullptr; }
+  std::string LastSettledDay(int64_t ns) const override;
   void AddNotice(const std::string& content) override;
   const VxApiOptions& Options() const override { return options_; }
   const Configuration& Config() const override { return config_; }

@@ -188,7 +188,16 @@ void TradingEngine::SettleDay(int64_t at) {
 bool TradingEngine::Step(EngineContext& context) {
   NoteReplayStart(context);
   const int64_t now = context.Now();
-  // A replay settles its open day when the clock reaches 17:00 of that day.
+  // A replay settles each calendar day when the clock reaches its 17:00, also a day no fed symbol
+  // traded on (its snapshot then shows a flat day).
+  if (context.IsBacktest()) {
+    const std::string day = context.LastSettledDay(now);
+    if (!day.empty() && day > settled_day_ && day >= trading_day_) {
+      trading_day_ = day;
+      SettleDay(SettlementTime(day));
+    }
+  }
+  // Without a calendar the open day settles at its own 17:00.
   if (context.IsBacktest() && !trading_day_.empty()) {
     const int64_t settles_at = SettlementTime(trading_day_);
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);

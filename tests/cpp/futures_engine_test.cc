@@ -41,6 +41,8 @@ QuoteState Meal() {
   q.ask_price1 = 3001;
   q.bid_price1 = 3000;
   q.last_price = 3000;
+  q.upper_limit = 0;  // no limits known
+  q.lower_limit = 0;
   return q;
 }
 
@@ -203,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"PriceAboveLimitRefusedWithoutRecord",
                   [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 90000); }, kCodeArgument, false,
                   std::nullopt, 0, kNaN, "涨跌停"},
+        OrderCase{"ZeroLimitsAreUnknown",
+                  [] {
+                    OrderRequest r = Limit(Meal(), kDirectionBuy, kOffsetOpen, 1, 3005);
+                    return r;
+                  },
+                  kCodeOk, true, std::nullopt, kStatusFinished, 3001, "全部成交"},
         OrderCase{"UnknownInstrumentRefusedWithoutRecord",
                   [] {
                     OrderRequest r = Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010);

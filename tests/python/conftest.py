@@ -25,3 +25,9 @@ def import_test_module(test_modules_dir):
             sys.path.insert(0, test_modules_dir)
         return importlib.import_module(name)
     return load
+
+
+@pytest.fixture(scope="session")
+def nodes(import_test_module):
+    """The test-only module that makes data nodes for the vxsdk2 record views."""
+    return import_test_module("vxsdk2_nodes")
