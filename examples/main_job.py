@@ -1,5 +1,67 @@
-"""Main job: import the module and show what it exposes."""
-import vxsdk2
+"""Main job: a short strategy over the bundled data with a local simulated account.
 
-print("vxsdk2", vxsdk2.__version__)
-print("classes:", ", ".join(name for name in dir(vxsdk2) if isinstance(getattr(vxsdk2, name), type)))
+It subscribes a quote, places a limit order at the ask, waits for the fill and prints the position and the
+funds. The identity service of the stand-in needs a user; the job writes a demo configuration with a
+freshly generated password (only its salted hash is stored) and points PXLIB_STANDIN_CONFIG at it.
+"""
+import hashlib
+import json
+import os
+import secrets
+import sys
+import tempfile
+
+SYMBOL = "DCE.m2409"
+PBKDF2_ITERATIONS = 100_000
+
+
+def hash_password(password):
+    salt = secrets.token_bytes(16)
+    digest = hashlib.pbkdf2_hmac("sha256", password.encode(), salt, PBKDF2_ITERATIONS)
+    return f"pbkdf2_sha256${PBKDF2_ITERATIONS}${salt.hex()}${digest.hex()}"
+
+
+def write_demo_identity(directory):
+    """Write a configuration with one demo identity user; return (path, login, password)."""
+    login, password = "demo", secrets.token_urlsafe(12)
+    config = {"identity": {"users": [{"login": login, "password_hash": hash_password(password),
+                                      "user_name": login}]}}
+    path = os.path.join(directory, "standin.json")
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump(config, file)
+    return path, login, password
+
+
+def run_strategy(login, password):
+    from vxsdk2 import VxApi, VxSim
+
+    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-sim"), auth=f"{login},{password}")
+    try:
+        quote = api.get_quote(SYMBOL)
+        print(f"{SYMBOL} 最新价 {quote.last_price}, 卖一价 {quote.ask_price1}")
+        order = api.insert_order(SYMBOL, "BUY", "OPEN", 1, limit_price=quote.ask_price1)
+        while order.status != "FINISHED":
+            api.wait_update()
+        if order.volume_left != 0:
+            print(f"委托未成交: {order.last_msg}")
+            return 1
+        for trade in api.get_trade().values():
+            print(f"成交 {trade.trade_id}: {trade.direction} {trade.offset} {trade.volume} 手 @ {trade.price}")
+        position = api.get_position(SYMBOL)
+        print(f"持仓 {SYMBOL}: 多头 {position.pos_long} 手, 持仓均价 {position.open_price_long}")
+        account = api.get_account()
+        print(f"资金: 权益 {account.balance:.2f}, 可用 {account.available:.2f}, 保证金 {account.margin:.2f}")
+        return 0
+    finally:
+        api.close()
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
+        path, login, password = write_demo_identity(directory)
+        os.environ["PXLIB_STANDIN_CONFIG"] = path
+        return run_strategy(login, password)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

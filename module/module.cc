@@ -53,6 +53,7 @@ void RegisterModule(py::module_& m) {
   RegisterSecuritiesTrade(m);
   RegisterSecuritiesTrades(m);
   RegisterAuthAndImportClasses(m);
+  RegisterVxApi(m);
   m.attr("__version__") = kModuleVersion;
 }
 

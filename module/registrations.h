@@ -6,6 +6,8 @@
 namespace VxSdk2 {
 
 void RegisterModule(pybind11::module_& m);
+/// Register the class VxApi; last of all classes, since its methods take and return the others.
+void RegisterVxApi(pybind11::module_& m);
 
 /// Register the exception BacktestFinished with its translator, then the class VxBacktest.
 void RegisterBacktest(pybind11::module_& m);

@@ -1,0 +1,75 @@
+// The debug log: one process-wide file stream behind a stream chain that accepts a single device.
+#include "api/debug_log.h"
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <boost/iostreams/filtering_stream.hpp>
+
+#include "core/fieldlog.h"
+
+namespace VxSdk2 {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr std::streamsize kDebugLogBufferSize = 4096;
+
+std::ofstream& DebugLogFile() {
+  static std::ofstream file;
+  return file;
+}
+
+boost::iostreams::filtering_ostream& DebugLogChain() {
+  static boost::iostreams::filtering_ostream chain;
+  return chain;
+}
+
+std::string DefaultLogFileName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S ", &local);
+  return std::string(stamp) + "-" + std::to_string(getpid()) + ".log";
+}
+
+}  // namespace
+
+std::ostream& DebugLogStream() { return DebugLogChain(); }
+
+void SetupDebugLog(py::handle debug) {
+  fieldlog::SetLogLevel(4);
+  const std::string text = py::isinstance<py::str>(debug) ? debug.cast<std::string>() : py::str(debug).cast<std::string>();
+  if (text != "False") {
+    const std::filesystem::path directory = std::filesystem::current_path() / "vxsdk2" / "logs";
+    std::filesystem::create_directories(directory);
+    const std::string name = text == "True" ? DefaultLogFileName() : text;
+    // A file that cannot be opened leaves the stream failed: its lines are lost, nothing is raised.
+    std::ofstream file(directory / name, std::ios::out | std::ios::trunc);
+    DebugLogFile().close();
+    DebugLogFile() = std::move(file);
+    // The chain holds one device; a second api object with a log file fails here with "chain complete".
+    DebugLogChain().push(DebugLogFile(), kDebugLogBufferSize);
+  }
+  // Without a device the lines are discarded; the logger is given no stream rather than an empty chain,
+  // which must never be written to.
+  fieldlog::SetLogStream(DebugLogChain().empty() ? nullptr : &DebugLogStream());
+}
+
+void TeardownDebugLog() {
+  fieldlog::SetLogStream(nullptr);
+  auto& chain = DebugLogChain();
+  if (!chain.empty()) {
+    chain.pop();  // flushes the device's buffer into the file before dropping it
+  }
+  chain.reset();
+  DebugLogFile().close();
+}
+
+}  // namespace VxSdk2

@@ -1,0 +1,22 @@
+// The debug log file that the module logger writes to once an api object exists.
+#pragma once
+
+#include <ostream>
+
+#include <pybind11/pybind11.h>
+
+namespace VxSdk2 {
+
+/// Point the module logger at the debug log stream, attaching a log file unless `debug` reads "False".
+///
+/// A text names the file under ./vxsdk2/logs; True gives "<local time> -<pid>.log"; anything else goes through
+/// str(). Only one file can be attached at a time: a second one fails with std::logic_error "chain complete".
+void SetupDebugLog(pybind11::handle debug);
+
+/// Stop logging: detach the logger, flush and drop the file device and close the file.
+void TeardownDebugLog();
+
+/// The stream the module logger writes to while an api object is open (lines vanish without a device).
+std::ostream& DebugLogStream();
+
+}  // namespace VxSdk2

@@ -1,0 +1,51 @@
+// Quote subscription: the cumulative subscribe command and the wait for a symbol's first quote.
+#include <stdexcept>
+
+#include "api/vx_python_api.h"
+#include "api/wait_limit.h"
+#include "core/commands.h"
+#include "core/waits.h"
+
+namespace VxSdk2 {
+
+bool VxPythonApi::IsQuoteReady(const std::string& symbol) {
+  const auto node = api_->GetNodeDb()->GetNode<pxlib::md::Instrument>(symbol);
+  // pxlib fills the trading day once the first quote has arrived.
+  return node && node->first_snapshot && !node->first_snapshot->trading_day.empty();
+}
+
+VxPythonApi::InstrumentNode VxPythonApi::LoadQuote(const std::string& symbol) {
+  RequireOpen();
+  auto node = GetInstrument(symbol);
+  if (quotes_.count(symbol) != 0) {
+    return node;
+  }
+  auto command = std::make_shared<pxlib::md::SubscribeQuote>();
+  command->request_id = NextRequestId();
+  subscribed_->symbols.insert(symbol);
+  command->symbols = subscribed_->symbols;
+  SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
+  quotes_[symbol] = api_->GetNodeDb()->CreateView<pxlib::md::Instrument>(
+      [symbol](const std::shared_ptr<const pxlib::md::Instrument>& record) { return record->symbol == symbol; },
+      nullptr);
+  try {
+    WaitUntil<pybind11::gil_scoped_release>(api_, [this, symbol] { return IsQuoteReady(symbol); }, ApiWaitLimit());
+  } catch (...) {
+    // Forget the quote so that the next request waits again instead of returning an empty quote.
+    quotes_.erase(symbol);
+    throw;
+  }
+  return node;
+}
+
+std::vector<VxPythonApi::InstrumentNode> VxPythonApi::LoadQuoteList(const std::vector<std::string>& symbols) {
+  RequireOpen();
+  std::vector<InstrumentNode> nodes;
+  nodes.reserve(symbols.size());
+  for (const auto& symbol : symbols) {
+    nodes.push_back(LoadQuote(symbol));
+  }
+  return nodes;
+}
+
+}  // namespace VxSdk2

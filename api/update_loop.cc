@@ -1,0 +1,195 @@
+// The update loop and the change tests that answer from what the last pxlib run recorded.
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "accounts/account_kinds.h"
+#include "api/vx_python_api.h"
+#include "api/wait_timeout.h"
+
+namespace VxSdk2 {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr double kFieldEpsilon = 1e-6;
+
+std::string TypeName(py::handle obj) { return py::str(py::type::handle_of(obj).attr("__name__")).cast<std::string>(); }
+
+template <typename T>
+bool ViewChanged(const std::map<std::string, std::shared_ptr<pxlib::NodeDbView<T>>>& cache, const std::string& key) {
+  const auto found = cache.find(key);
+  return found != cache.end() && found->second && !found->second->impl()->third().empty();
+}
+
+/// Whether the field `key` differs between the two snapshots of the object's node.
+bool IsFieldChanging(py::handle obj, const std::string& key) {
+  const py::object getter = obj.attr(("_get_" + key).c_str());
+  const py::object newer = getter(true);
+  const std::string kind = TypeName(newer);
+  if (kind == "float" || kind == "double") {
+    const double old_value = getter(false).cast<double>();
+    const double new_value = getter(true).cast<double>();
+    // NaN in both snapshots is an unset field that stayed unset, not a change.
+    if (std::isnan(old_value) && std::isnan(new_value)) {
+      return false;
+    }
+    return !(std::fabs(new_value - old_value) < kFieldEpsilon);
+  }
+  return getter(true).not_equal(getter(false));
+}
+
+bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
+  return node && node->current && node->current->unit_id == unit_id && node->current->order_id == order_id;
+}
+
+}  // namespace
+
+bool VxPythonApi::WaitUpdate(double deadline) {
+  RequireOpen();
+  const std::int64_t timeout_ms =
+      backtest_ ? 0
+                : WaitTimeoutMs(deadline, static_cast<double>(pxlib::NowAsEpochNano()) / 1e9, default_timeout_ms_);
+  const bool changed = api_->RunOnce(timeout_ms);
+  if (!backtest_ && !changed) {
+    return false;
+  }
+  RefreshSerials();
+  RunMarketMakers();
+  CheckTargetPosAgents();
+  DrainTradingStatus();
+  if (backtest_) {
+    FinishBacktestStep(changed);
+  }
+  return true;
+}
+
+// Tick and K-line buffers arrive with the serial feature; the maps stay empty until then.
+void VxPythonApi::RefreshSerials() {}
+
+// Market makers arrive with their own feature; the list stays empty until then.
+void VxPythonApi::RunMarketMakers() {}
+
+// Target-position agents arrive with their own feature; the map stays empty until then.
+void VxPythonApi::CheckTargetPosAgents() {}
+
+// The trading-status worker arrives with its own feature; no worker exists until then.
+void VxPythonApi::DrainTradingStatus() {}
+
+// The back-test arrives with its own feature; no api object runs one until then.
+void VxPythonApi::FinishBacktestStep(bool /*changed*/) {}
+
+std::shared_ptr<VxBaseAccount> VxPythonApi::FindAccountForObject(py::handle obj, const char* missing_text) {
+  const auto user_key = obj.attr("_user_key").cast<std::string>();
+  const auto found = accounts_.find(user_key);
+  if (found == accounts_.end()) {
+    throw py::key_error(missing_text);
+  }
+  return found->second;
+}
+
+bool VxPythonApi::IsChangingObject(py::object obj) {
+  RequireOpen();
+  const std::string type = TypeName(obj);
+  if (type == "DataFrame" || type == "Series") {
+    // Serial buffers arrive with the serial feature: without one under the object's key nothing changed.
+    return false;
+  }
+  if (type == "Quote") {
+    const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+    return found != quotes_.end() && !found->second->impl()->third().empty();
+  }
+  if (type == "Account") {
+    const auto account = FindAccountForObject(obj, "账户对象异常: 属性 user_key 缺失或错误");
+    return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>());
+  }
+  if (type == "Order") {
+    const auto account = FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误");
+    const auto unit_id = obj.attr("unit_id").cast<std::int32_t>();
+    const auto order_id = obj.attr("order_id").cast<std::string>();
+    if (!account->order_notice_view) {
+      return false;
+    }
+    for (const auto& [key, node] : account->order_notice_view->impl()->third()) {
+      if (OrderMatches(node, unit_id, order_id)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  if (type == "Orders") {
+    if (obj.attr("_user_key").cast<std::string>().empty()) {
+      return false;
+    }
+    const auto account = FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误");
+    return account->order_notice_view && !account->order_notice_view->impl()->third().empty();
+  }
+  if (type == "Trades" || type == "Positions") {
+    const auto user_key = obj.attr("_user_key").cast<std::string>();
+    if (user_key.empty()) {
+      return false;
+    }
+    const std::string view_key = user_key + "|" + std::to_string(obj.attr("_unit_id").cast<std::int32_t>());
+    if (type == "Trades") {
+      const auto account = FindAccountForObject(obj, "成交对象异常, 属性 user_key 缺失或错误");
+      return ViewChanged(account->trade_views, view_key);
+    }
+    const auto account = FindAccountForObject(obj, "持仓对象异常, 属性 user_key 缺失或错误");
+    return ViewChanged(account->position_views, view_key);
+  }
+  if (type == "Position") {
+    const auto account = FindAccountForObject(obj, "持仓对象异常, 属性 user_key 缺失或错误");
+    return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>());
+  }
+  throw std::logic_error("当前数据结构暂不支持 ischanging 用法.");
+}
+
+bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
+  RequireOpen();
+  const std::string type = TypeName(obj);
+  if (type == "DataFrame" || type == "Series") {
+    // Serial buffers arrive with the serial feature: without one under the key nothing changed.
+    return false;
+  }
+  if (type == "Quote") {
+    const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+    return found != quotes_.end() && !found->second->impl()->third().empty() && IsFieldChanging(obj, key);
+  }
+  if (type == "Account") {
+    const auto account = FindAccountForObject(obj, "账户对象异常: 账户信息缺失");
+    return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
+  }
+  if (type == "Order") {
+    const auto account = FindAccountForObject(obj, "委托单对象异常, 委托单账户信息缺失.");
+    const auto unit_id = obj.attr("unit_id").cast<std::int32_t>();
+    const auto order_id = obj.attr("order_id").cast<std::string>();
+    if (!account->order_notice_view) {
+      return false;
+    }
+    for (const auto& [node_key, node] : account->order_notice_view->impl()->third()) {
+      if (OrderMatches(node, unit_id, order_id)) {
+        return IsFieldChanging(obj, key);
+      }
+    }
+    return false;
+  }
+  if (type == "Position") {
+    const auto account = FindAccountForObject(obj, "持仓对象异常: 账户信息缺失");
+    return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
+  }
+  return false;
+}
+
+bool VxPythonApi::IsChangingKeys(py::object obj, py::list keys) {
+  RequireOpen();
+  for (auto key : keys) {
+    if (IsChangingKey(obj, py::str(key).cast<std::string>())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace VxSdk2

@@ -1,0 +1,245 @@
+// Construction, close and notices of the api object.
+#include "api/vx_python_api.h"
+
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include <pybind11/eval.h>
+
+#include "accounts/account_kinds.h"
+#include "accounts/vx_auth.h"
+#include "api/debug_log.h"
+#include "api/wait_limit.h"
+#include "core/commands.h"
+#include "core/fieldlog.h"
+#include "core/waits.h"
+
+namespace VxSdk2 {
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr const char* kDisclaimer =
+    "Vexa2 使用提示: 使用 vxsdk2 即表示您已阅读并同意 https://www.orvane.com/vxsdk2/disclaimer 上发布的免责声明条款, "
+    "如不同意请立即停止使用.";
+
+// Securities mode: the ordinary names of the class call the securities members from now on, for every api object.
+constexpr const char* kStockModeSnippet = R"(
+    VxApi.get_account = VxApi._get_stock_account
+    VxApi.get_order = VxApi._get_stock_order
+    VxApi.get_trade = VxApi._get_stock_trade
+    VxApi.get_position = VxApi._get_stock_position
+    VxApi.insert_order = VxApi._insert_stock_order
+    VxApi.cancel_order = VxApi._cancel_stock_order
+)";
+
+bool IsMarketDataReady(const std::shared_ptr<pxlib::VxApi>& api) {
+  const auto node = api->GetNodeDb()->GetNode<pxlib::md::LoginState>("md_session");
+  return node && node->first_snapshot && node->first_snapshot->status == 1;
+}
+
+void PrintNoticeText(bool disable_print, const std::string& message) {
+  if (disable_print) {
+    return;
+  }
+  // Account notices arrive from inside pxlib runs, during which the GIL is released.
+  py::gil_scoped_acquire gil;
+  py::print(EpochNanoToString(pxlib::NowAsEpochNano()), "-", message);
+  // Give other Python threads a chance to run before going back to pxlib.
+  py::gil_scoped_release yield_gil;
+}
+
+}  // namespace
+
+VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtest, py::object /*web_gui*/,
+                         py::object debug, bool disable_print, std::string md_url, std::int32_t srandom,
+                         std::int64_t mock_date_time)
+    : random_(srandom != 0 ? static_cast<std::uint32_t>(srandom)
+                           : static_cast<std::uint32_t>(std::time(nullptr))),
+      disable_print_(disable_print),
+      default_timeout_ms_(std::numeric_limits<std::int64_t>::max()),
+      md_url_(std::move(md_url)),
+      subscribed_(std::make_shared<Subscribed>()) {
+  py::print(kDisclaimer);
+  try {
+    if (mock_date_time != 0) {
+      pxlib::MockDateTime(mock_date_time);
+    }
+    SetupDebugLog(debug);
+    InitAuth(auth);
+    InitAccounts(account);
+    InitBacktest(backtest);
+    CreateApi();
+    if (!backtest_) {
+      SubscribeInstrumentInfo();
+    }
+    StartAccounts();
+    CreateTradingStatusWorker();
+    RunStockModeSnippet();
+  } catch (const std::exception& error) {
+    const std::string text = error.what();
+    Close();
+    throw std::runtime_error(text);
+  }
+}
+
+VxPythonApi::~VxPythonApi() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor must not throw; close reports nothing anyway.
+  }
+}
+
+void VxPythonApi::InitAuth(py::object auth) {
+  if (py::isinstance<VxAuth>(auth)) {
+    // Own copies of name and token; only the identity client is shared, so close stops the caller's client too.
+    auth_ = std::make_shared<VxAuth>(auth.cast<const VxAuth&>());
+    return;
+  }
+  if (py::isinstance<py::str>(auth)) {
+    const std::string text = auth.cast<std::string>();
+    const auto comma = text.find(',');
+    const std::string user = comma == std::string::npos ? text : text.substr(0, comma);
+    const std::string password = comma == std::string::npos ? text : text.substr(comma + 1);
+    auth_ = std::make_shared<VxAuth>(user, password, std::string());
+    return;
+  }
+  throw std::invalid_argument("用户权限认证失败, 请输入正确的Orvane账户信息.");
+}
+
+void VxPythonApi::InitAccounts(py::object account) {
+  if (py::isinstance<py::list>(account)) {
+    for (auto item : account.cast<py::list>()) {
+      AddAccount(py::reinterpret_borrow<py::object>(item));
+    }
+    return;
+  }
+  AddAccount(account);
+}
+
+namespace {
+
+template <typename Account>
+bool TryShareAccount(py::handle object, std::shared_ptr<VxBaseAccount>& out) {
+  if (!py::isinstance<Account>(object)) {
+    return false;
+  }
+  out = object.cast<std::shared_ptr<Account>>();
+  return true;
+}
+
+}  // namespace
+
+void VxPythonApi::AddAccount(py::object account) {
+  std::shared_ptr<VxBaseAccount> shared;
+  if (account.is_none()) {
+    shared = std::make_shared<VxSim>(10000000.0, "VXSIM");
+  } else if (!(TryShareAccount<VxSim>(account, shared) || TryShareAccount<VxAccount>(account, shared) ||
+               TryShareAccount<VxLm>(account, shared) || TryShareAccount<VxCtp>(account, shared) ||
+               TryShareAccount<VxRohon>(account, shared) || TryShareAccount<VxLmStock>(account, shared))) {
+    throw std::invalid_argument("账户类型填写错误, 请检查参数是否输入正确.");
+  }
+  accounts_[shared->account_key] = shared;
+}
+
+void VxPythonApi::InitBacktest(py::object backtest) {
+  // The back-test itself comes with its own feature; until then no object is a back-test.
+  (void)backtest;
+}
+
+void VxPythonApi::CreateApi() {
+  const auto& first = accounts_.begin()->second;
+  options_.unit_db_path = first->trading_unit->db_path;
+  options_.md_url = md_url_;
+  options_.flag_1 = true;
+  options_.access_token = auth_->access_token;
+  options_.flag_8 = true;
+  api_ = pxlib::VxApi::Create(options_, fieldlog::ModuleLogger);
+}
+
+void VxPythonApi::SubscribeInstrumentInfo() {
+  auto command = pxlib::md::MakeSubscribeObjectInfo();
+  command->request_id = NextRequestId();
+  command->timeout_ms = pxlib::kLongCommandTimeoutMs;
+  command->ins_classes = {2, 64};  // futures, then stocks
+  command->expiry_filter = 2;
+  SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
+  if (command->error_code != 0) {
+    throw std::runtime_error("订阅合约信息失败.");
+  }
+  fieldlog::LogInfoMessage("合约信息订阅完成.");
+}
+
+void VxPythonApi::StartAccounts() {
+  const auto callback = MakeNoticeCallback();
+  for (auto& [key, account] : accounts_) {
+    account->SubscribeNotices(api_, callback);
+    account->Login(api_, auth_);
+    account->SubscribeOrderNotices(callback);
+  }
+  RefileAccountsByKey();
+  const auto api = api_;
+  WaitUntil<pybind11::gil_scoped_release>(api_, [api] { return IsMarketDataReady(api); }, ApiWaitLimit());
+  PrintNotice("通知: 与合约服务器的网络连接已建立.");
+}
+
+void VxPythonApi::RefileAccountsByKey() {
+  // VxLm and VxLmStock learn their key at login; lookups and is_changing need every account under its real key.
+  std::map<std::string, std::shared_ptr<VxBaseAccount>> refiled;
+  for (auto& [key, account] : accounts_) {
+    refiled[account->account_key] = account;
+  }
+  accounts_ = std::move(refiled);
+}
+
+void VxPythonApi::CreateTradingStatusWorker() {
+  // The trading-status worker comes with its own feature; until then the api object has none and the update
+  // loop skips its step.
+}
+
+void VxPythonApi::RunStockModeSnippet() {
+  if (accounts_.size() != 1 || accounts_.begin()->second->kind != kVxLmStockKind) {
+    return;
+  }
+  py::object globals = py::reinterpret_borrow<py::object>(PyEval_GetGlobals());
+  if (!globals) {
+    globals = py::module_::import("__main__").attr("__dict__");
+  }
+  const auto text = py::module_::import("textwrap").attr("dedent")(kStockModeSnippet);
+  py::exec(text, globals, globals);
+}
+
+void VxPythonApi::Close() {
+  if (auth_) {
+    if (auth_->identity_client) {
+      auth_->identity_client->Close();
+    }
+    auth_.reset();
+  }
+  if (api_) {
+    api_->Close();
+    api_.reset();
+  }
+  TeardownDebugLog();
+}
+
+void VxPythonApi::PrintNotice(const std::string& message) const { PrintNoticeText(disable_print_, message); }
+
+VxPythonApi::NoticeCallback VxPythonApi::MakeNoticeCallback() const {
+  // Accounts may outlive this object (Python holds them too), so the callback keeps only what it needs.
+  return [disable_print = disable_print_](std::string message) { PrintNoticeText(disable_print, message); };
+}
+
+std::string VxPythonApi::NextRequestId() { return pxlib::NextRequestId(random_); }
+
+void VxPythonApi::RequireOpen() const {
+  if (api_ == nullptr) {
+    throw std::runtime_error("VxApi 已关闭, 请重新创建接口实例.");
+  }
+}
+
+}  // namespace VxSdk2

@@ -1,0 +1,175 @@
+// The object behind the Python class VxApi: owns the pxlib api object, the authorisation and the accounts, and
+// answers every strategy call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+#include "core/content_node.h"
+#include "core/md_records.h"
+#include "core/future_records.h"
+#include "core/node_db.h"
+#include "core/pxlib_api.h"
+
+class VxAuth;
+class TickWrapper;
+class KlineWrapper;
+class TradingStatusWorker;
+
+namespace VxSdk2 {
+
+class VxBaseAccount;
+
+/// The set of symbols whose quotes this api object subscribed; a symbol never leaves it.
+struct Subscribed {
+  std::set<std::string> symbols;
+};
+
+/// The strategy's api object: construction, close, the update loop, quotes, orders, views and queries.
+class VxPythonApi {
+ public:
+  using InstrumentNode = std::shared_ptr<pxlib::ContentNode<pxlib::md::Instrument>>;
+  using OrderNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Order>>;
+  using TradeNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Trade>>;
+  using AccountNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Account>>;
+  using PositionNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Position>>;
+  using OrderMap = pxlib::NodeDbViewImpl<pxlib::future::Order>::NodeMap;
+  using TradeMap = pxlib::NodeDbViewImpl<pxlib::future::Trade>::NodeMap;
+  using PositionMap = pxlib::NodeDbViewImpl<pxlib::future::Position>::NodeMap;
+  using NoticeCallback = std::function<void(std::string)>;
+
+  /// Build a running api object; any failure closes what was built and throws std::runtime_error.
+  VxPythonApi(pybind11::object account, pybind11::object auth, pybind11::object backtest, pybind11::object web_gui,
+              pybind11::object debug, bool disable_print, std::string md_url, std::int32_t srandom,
+              std::int64_t mock_date_time);
+  VxPythonApi(const VxPythonApi&) = delete;
+  VxPythonApi& operator=(const VxPythonApi&) = delete;
+  /// Close, then release the members in reverse order.
+  ~VxPythonApi();
+
+  /// Stop the identity client, close the pxlib api object and detach the debug log; safe to repeat.
+  void Close();
+
+  /// Print a notice with a local-time prefix unless printing is disabled; takes the GIL itself.
+  void PrintNotice(const std::string& message) const;
+
+  // --- update loop and change tests -------------------------------------------------------------
+  /// Run pxlib once until the deadline (seconds since the epoch; 0 = none) and refresh what depends on it.
+  bool WaitUpdate(double deadline);
+  /// Whether the field `key` of `obj` changed in the last update.
+  bool IsChangingKey(pybind11::object obj, const std::string& key);
+  /// Whether any of the fields `keys` of `obj` changed in the last update.
+  bool IsChangingKeys(pybind11::object obj, pybind11::list keys);
+  /// Whether `obj` changed in the last update.
+  bool IsChangingObject(pybind11::object obj);
+
+  // --- quotes -----------------------------------------------------------------------------------
+  /// Return the quote node of `symbol`, subscribing it and waiting for its first quote on first use.
+  InstrumentNode LoadQuote(const std::string& symbol);
+  /// LoadQuote for every symbol, in order.
+  std::vector<InstrumentNode> LoadQuoteList(const std::vector<std::string>& symbols);
+
+  // --- instruments ------------------------------------------------------------------------------
+  /// Return the instrument node of `symbol`, loading its information first when pxlib lacks it.
+  InstrumentNode GetInstrument(const std::string& symbol);
+  /// Ask pxlib to load instrument information; false (and an error log line) when refused.
+  bool SubscribeObjectInfo(const std::string& symbol, const std::string& product_id, const std::string& exchange_id,
+                           const std::vector<std::int32_t>& ins_classes, pybind11::object expired,
+                           pybind11::object has_night);
+  /// Ask pxlib to load the options of an underlying; false (and an error log line) when refused.
+  bool SubscribeOptionsByUnderlyingSymbol(const std::string& underlying_symbol);
+  /// Symbols of instruments by class, exchange, product, expiry and night trading.
+  std::vector<std::string> QueryQuotes(const std::string& ins_class, const std::string& exchange_id,
+                                       const std::string& product_id, pybind11::object expired,
+                                       pybind11::object has_night);
+  /// Main contracts behind the continuous contracts.
+  std::vector<std::string> QueryContinuousQuotes(const std::string& exchange_id, const std::string& product_id,
+                                                 pybind11::object has_night);
+  /// Options of an underlying.
+  std::vector<std::string> QueryOptions(const std::string& underlying_symbol, const std::string& option_class,
+                                        std::int32_t exercise_year, std::int32_t exercise_month, double strike_price,
+                                        pybind11::object expired, pybind11::object has_A);
+  /// Options of an underlying split into in-, at- and out-of-the-money symbols.
+  std::vector<std::vector<std::string>> QueryAllLevelOptions(const std::string& underlying_symbol,
+                                                             double underlying_price, const std::string& option_class,
+                                                             std::int32_t exercise_year, std::int32_t exercise_month,
+                                                             pybind11::object has_A);
+
+  // --- orders and account views -----------------------------------------------------------------
+  /// The account a call works on: the only one, or the one named by `account`.
+  std::shared_ptr<VxBaseAccount> ResolveAccount(pybind11::object account);
+  /// Check and send a futures order; returns its node.
+  OrderNode InsertOrder(const std::string& symbol, const std::string& direction, const std::string& offset,
+                        std::int32_t volume, pybind11::object limit_price, pybind11::object account,
+                        std::int32_t trading_unit);
+  /// Cancel an order given as an Order or an order id.
+  void CancelOrder(pybind11::object order_or_order_id, pybind11::object account);
+  AccountNode GetAccount(pybind11::object account, std::int32_t trading_unit);
+  PositionNode GetPositionBySymbol(const std::string& symbol, pybind11::object account, std::int32_t trading_unit);
+  PositionMap& GetPositionAll(pybind11::object account, std::int32_t trading_unit);
+  OrderNode GetOrderById(const std::string& order_id, pybind11::object account, std::int32_t trading_unit);
+  OrderMap& GetOrderAll(pybind11::object account, std::int32_t trading_unit);
+  TradeNode GetTradeById(const std::string& trade_id, pybind11::object account, std::int32_t trading_unit);
+  TradeMap& GetTradeAll(pybind11::object account, std::int32_t trading_unit);
+  /// The distinct trading units of the first account's positions, in order of first appearance.
+  std::vector<std::int32_t> GetTradingUnit();
+  /// Delete the locally stored data of one unit of the first account ("ALL" or 0: every unit).
+  void DeleteTradingUnit(pybind11::object trading_unit);
+
+  /// True once Close has run.
+  bool closed() const { return api_ == nullptr; }
+
+ private:
+  void InitAuth(pybind11::object auth);
+  void InitAccounts(pybind11::object account);
+  void AddAccount(pybind11::object account);
+  void InitBacktest(pybind11::object backtest);
+  void CreateApi();
+  void SubscribeInstrumentInfo();
+  void StartAccounts();
+  void RefileAccountsByKey();
+  void CreateTradingStatusWorker();
+  void RunStockModeSnippet();
+
+  // Steps of the update loop whose bodies come with their own features.
+  void RefreshSerials();
+  void RunMarketMakers();
+  void CheckTargetPosAgents();
+  void DrainTradingStatus();
+  void FinishBacktestStep(bool changed);
+
+  bool IsQuoteReady(const std::string& symbol);
+  std::string NextRequestId();
+  /// Throw std::runtime_error when the api object has been closed.
+  void RequireOpen() const;
+  NoticeCallback MakeNoticeCallback() const;
+  std::shared_ptr<VxBaseAccount> FindAccountForObject(pybind11::handle obj, const char* missing_text);
+
+  std::shared_ptr<pxlib::VxApi> api_;
+  pxlib::VxApiOptions options_;
+  std::shared_ptr<VxAuth> auth_;
+  std::map<std::string, std::shared_ptr<VxBaseAccount>> accounts_;
+  std::mt19937 random_;
+  bool disable_print_ = false;
+  bool backtest_ = false;
+  std::int64_t default_timeout_ms_;
+  std::string md_url_;
+  std::map<std::string, std::shared_ptr<pxlib::NodeDbView<pxlib::md::Instrument>>> quotes_;
+  std::map<std::string, std::shared_ptr<TickWrapper>> tick_serials_;
+  std::map<std::string, std::shared_ptr<KlineWrapper>> kline_serials_;
+  std::list<std::shared_ptr<pxlib::extension::MarketMakerStrategy>> market_makers_;
+  std::map<std::string, std::shared_ptr<pxlib::extension::TargetPosAgent>> target_pos_agents_;
+  std::shared_ptr<Subscribed> subscribed_;
+  std::shared_ptr<TradingStatusWorker> trading_status_worker_;
+};
+
+}  // namespace VxSdk2

@@ -1,0 +1,49 @@
+"""Environment for end-to-end tests of VxApi over the stand-in: identity user, fronts, a private data set."""
+import dataclasses
+import os
+import shutil
+
+from kit import standin
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUNDLED = os.path.join(ROOT, "data", "bundled")
+
+USER = "strategy-user"
+# The password holds commas: the text form of auth splits only at the first one.
+PASSWORD = "pa,ss,word"
+AUTH = f"{USER},{PASSWORD}"
+LM_FRONT = "tcp://127.0.0.1:41205"
+REFUSING_FRONT = "tcp://127.0.0.1:41206"
+REFUSAL_TEXT = "柜台维护中"
+
+
+@dataclasses.dataclass
+class ApiEnv:
+    """What a test needs to build api objects and feed them market data."""
+    md_url: str
+    config_path: str
+
+    def push_tick(self, symbol, **fields):
+        standin.push_event(self.md_url, tick=dict(fields, symbol=symbol))
+
+
+def make_config(**overrides):
+    """Settings of `standin.write_config`: one identity user and two futures fronts."""
+    config = {
+        "users": [{"login": USER, "password": PASSWORD, "user_name": USER}],
+        "fronts": {
+            LM_FRONT: {"kind": "futures", "accept_identity": True},
+            REFUSING_FRONT: {"kind": "futures", "refuse_text": REFUSAL_TEXT},
+        },
+    }
+    config.update(overrides)
+    return config
+
+
+def make_env(tmp_path, monkeypatch, **config_overrides):
+    """Write the configuration, point the stand-in at it and copy the bundled data set for pushed ticks."""
+    md_dir = str(tmp_path / "md")
+    shutil.copytree(BUNDLED, md_dir)
+    config_path = standin.write_config(str(tmp_path / "standin.json"), **make_config(**config_overrides))
+    monkeypatch.setenv("PXLIB_STANDIN_CONFIG", config_path)
+    return ApiEnv(md_url=md_dir, config_path=config_path)

@@ -1,0 +1,152 @@
+"""wait_update and is_changing over pushed ticks: the loop's result, object, field and key-list change tests."""
+import time
+
+import pytest
+
+from vxsdk2 import VxApi, VxSim
+from kit import api_env
+from kit.api_env import AUTH
+
+SYMBOL = "DCE.m2409"
+
+
+@pytest.fixture
+def env(tmp_path, monkeypatch):
+    return api_env.make_env(tmp_path, monkeypatch)
+
+
+@pytest.fixture
+def api(env):
+    api = VxApi(VxSim(account_id="loop"), auth=AUTH, _md_url=env.md_url, disable_print=True)
+    yield api
+    api.close()
+
+
+def drain(api):
+    """Run until nothing changes for a short while, so the next update is the test's own."""
+    while api.wait_update(time.time() + 0.2):
+        pass
+
+
+def push_and_wait(env, api, **fields):
+    env.push_tick(SYMBOL, **fields)
+    assert api.wait_update(time.time() + 10)
+
+
+def test_wait_update_false_without_change_true_after_pushed_tick(env, api):
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    assert api.wait_update(time.time() + 0.1) is False
+    assert api.wait_update(time.time() - 1.0) is False  # a passed deadline still runs pxlib once
+    push_and_wait(env, api, last_price=quote.last_price + 10, bid_price1=3000, ask_price1=3001)
+    assert api.is_changing(quote)
+    assert api.is_changing(quote, "last_price")
+
+
+def test_is_changing_quote_object_is_false_after_untouched_run(env, api):
+    quote = api.get_quote(SYMBOL)
+    other = api.get_quote("SHFE.cu2405")
+    drain(api)
+    push_and_wait(env, api, last_price=quote.last_price + 1, bid_price1=3000, ask_price1=3001)
+    assert api.is_changing(quote) and not api.is_changing(other)
+
+
+@pytest.mark.parametrize(
+    "step, changed",
+    [
+        pytest.param(5e-7, False, id="below-1e-6"),
+        pytest.param(2e-6, True, id="above-1e-6"),
+    ],
+)
+def test_is_changing_field_threshold(env, api, step, changed):
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    base = 3300.25
+    push_and_wait(env, api, last_price=base, bid_price1=3000, ask_price1=3001)
+    push_and_wait(env, api, last_price=base + step, bid_price1=3000, ask_price1=3001)
+    assert api.is_changing(quote)  # the view was touched either way
+    assert api.is_changing(quote, "last_price") is changed
+
+
+def test_field_nan_in_both_snapshots_has_not_changed(env, api):
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    # Pushed ticks without a second level leave it NaN in both snapshots.
+    push_and_wait(env, api, last_price=3301, bid_price1=3000, ask_price1=3001)
+    push_and_wait(env, api, last_price=3302, bid_price1=3000, ask_price1=3001)
+    assert quote.ask_price2 != quote.ask_price2  # NaN
+    assert api.is_changing(quote, "ask_price2") is False
+    assert api.is_changing(quote, "last_price") is True
+
+
+def test_is_changing_key_list(env, api):
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    push_and_wait(env, api, last_price=3301, bid_price1=3000, ask_price1=3001)
+    push_and_wait(env, api, last_price=3305, bid_price1=3000, ask_price1=3001)
+    assert api.is_changing(quote, ["bid_price1", "last_price"]) is True
+    assert api.is_changing(quote, ["bid_price1", "ask_price1"]) is False
+    assert api.is_changing(quote, []) is False
+
+
+def test_is_changing_unknown_field_raises_attribute_error(env, api):
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    push_and_wait(env, api, last_price=3301, bid_price1=3000, ask_price1=3001)
+    with pytest.raises(AttributeError):
+        api.is_changing(quote, "no_such_field")
+
+
+def test_is_changing_takes_positional_arguments_only(api):
+    quote = api.get_quote(SYMBOL)
+    with pytest.raises(TypeError):
+        api.is_changing(obj=quote)
+    with pytest.raises(TypeError):
+        api.is_changing(quote, ("last_price",))
+
+
+def test_is_changing_unsupported_object(api):
+    with pytest.raises(RuntimeError, match="当前数据结构暂不支持 ischanging 用法."):
+        api.is_changing(object())
+    assert api.is_changing(object(), "x") is False
+
+
+def test_is_changing_account_of_another_api_object_is_key_error(env, api):
+    other = VxApi(VxSim(account_id="elsewhere"), auth=AUTH, _md_url=env.md_url, disable_print=True)
+    try:
+        foreign_account = other.get_account()
+        foreign_position = other.get_position(SYMBOL)
+        with pytest.raises(KeyError, match="账户对象异常: 属性 user_key 缺失或错误"):
+            api.is_changing(foreign_account)
+        with pytest.raises(KeyError, match="账户对象异常: 账户信息缺失"):
+            api.is_changing(foreign_account, "balance")
+        with pytest.raises(KeyError, match="持仓对象异常, 属性 user_key 缺失或错误"):
+            api.is_changing(foreign_position)
+    finally:
+        other.close()
+
+
+def test_is_changing_order_and_account_after_fill(env, api):
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    order = api.insert_order(SYMBOL, "BUY", "OPEN", 1, quote.ask_price1)
+    account = api.get_account()
+    positions = api.get_position()
+    while order.status != "FINISHED":
+        assert api.wait_update(time.time() + 10)
+    assert api.is_changing(order)
+    assert api.is_changing(order, "volume_left")
+    assert api.is_changing(account)
+    assert api.is_changing(positions)
+    drain(api)
+    assert not api.is_changing(order) and not api.is_changing(account)
+
+
+def test_quote_whose_first_wait_timed_out_is_waited_for_again(env, api, monkeypatch):
+    # The expired contract has no ticks in the data set, so its first quote never comes on its own.
+    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "200")
+    for _ in range(2):
+        with pytest.raises(RuntimeError, match="接收数据超时，请检查客户端及网络是否正常."):
+            api.get_quote("DCE.m2401")
+    env.push_tick("DCE.m2401", last_price=2900, bid_price1=2899, ask_price1=2901)
+    assert api.get_quote("DCE.m2401").last_price == 2900
