@@ -5,6 +5,8 @@
 #include <string>
 
 #include "accounts/account_kinds.h"
+#include "api/backtest.h"
+#include "api/profit_report.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
 
@@ -78,8 +80,21 @@ void VxPythonApi::CheckTargetPosAgents() {}
 // The trading-status worker arrives with its own feature; no worker exists until then.
 void VxPythonApi::DrainTradingStatus() {}
 
-// The back-test arrives with its own feature; no api object runs one until then.
-void VxPythonApi::FinishBacktestStep(bool /*changed*/) {}
+void VxPythonApi::FinishBacktestStep(bool changed) {
+  const std::shared_ptr<pxlib::md::BackTestService> service = options_.backtest;
+  const pxlib::md::BackTestServiceStatus status = service->GetStatus();
+  if (status == pxlib::md::kBackTestFinished) {
+    for (const auto& [key, account] : accounts_) {
+      ProfitReport(api_, disable_print_, key, account->init_balance).Report();
+    }
+    Close();
+    throw BacktestFinished();
+  }
+  // A step that found nothing to apply moves the replay on to its next event.
+  if (!changed && status == pxlib::md::kBackTestReplaying) {
+    service->UpdateDateTime();
+  }
+}
 
 std::shared_ptr<VxBaseAccount> VxPythonApi::FindAccountForObject(py::handle obj, const char* missing_text) {
   const auto user_key = obj.attr("_user_key").cast<std::string>();

@@ -10,6 +10,7 @@
 
 #include "accounts/account_kinds.h"
 #include "accounts/vx_auth.h"
+#include "api/backtest.h"
 #include "api/debug_log.h"
 #include "api/wait_limit.h"
 #include "core/commands.h"
@@ -147,8 +148,18 @@ void VxPythonApi::AddAccount(py::object account) {
 }
 
 void VxPythonApi::InitBacktest(py::object backtest) {
-  // The back-test itself comes with its own feature; until then no object is a back-test.
-  (void)backtest;
+  // Anything but a VxBacktest, None included, means live trading.
+  if (!py::isinstance<BackTest>(backtest)) {
+    return;
+  }
+  for (const auto& [key, account] : accounts_) {
+    if (!std::dynamic_pointer_cast<VxSim>(account)) {
+      throw std::invalid_argument("回测时, 账户类型必须为 VxSim.");
+    }
+  }
+  backtest_ = true;
+  default_timeout_ms_ = 0;
+  options_.backtest = backtest.cast<const BackTest&>().service();
 }
 
 void VxPythonApi::CreateApi() {

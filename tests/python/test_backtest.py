@@ -47,3 +47,100 @@ def test_accepts_date_and_time_values(start, end):
 def test_refuses_other_arguments(args):
     with pytest.raises(TypeError):
         vxsdk2.VxBacktest(*args)
+
+
+# --- a back-test over the bundled data set ------------------------------------------------------
+
+from kit import api_env  # noqa: E402
+from kit.api_env import AUTH  # noqa: E402
+
+SYMBOL = "SHFE.cu2405"
+
+
+@pytest.fixture
+def env(tmp_path, monkeypatch):
+    return api_env.make_env(tmp_path, monkeypatch)
+
+
+def run_until_finished(api, on_step):
+    """Call wait_update until the back-test ends; return how many steps returned."""
+    steps = 0
+    with pytest.raises(vxsdk2.BacktestFinished, match="^回测结束!$"):
+        while steps < 100000:
+            assert api.wait_update() is True  # a back-test step never reports "no change"
+            steps += 1
+            on_step(steps)
+    return steps
+
+
+def test_trading_back_test_ends_with_a_report(env, capsys):
+    backtest = vxsdk2.VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 6))
+    api = vxsdk2.VxApi(vxsdk2.VxSim(init_balance=1000000.0, account_id="bt"), auth=AUTH, backtest=backtest,
+                       _md_url=env.md_url)
+    quote = api.get_quote(SYMBOL)
+    orders = []
+
+    def trade(step):
+        # open on the first step, close the same hand twenty steps later; ten ticks of room make both fill
+        if step == 1:
+            orders.append(api.insert_order(SYMBOL, "BUY", "OPEN", 1, quote.ask_price1 + 100))
+        elif step == 20:
+            orders.append(api.insert_order(SYMBOL, "SELL", "CLOSETODAY", 1, quote.bid_price1 - 100))
+
+    steps = run_until_finished(api, trade)
+    assert steps > 100
+    assert [order.status for order in orders] == ["FINISHED", "FINISHED"]
+    lines = capsys.readouterr().out.splitlines()
+    trades = [line for line in lines if line.startswith(" INFO - 时间: ")]
+    assert len(trades) == 2
+    assert f"合约: {SYMBOL}, 开平:OPEN, 方向:BUY, 手数:1" in trades[0]
+    assert f"合约: {SYMBOL}, 开平:CLOSETODAY, 方向:SELL, 手数:1" in trades[1]
+    days = [line for line in lines if line.startswith(" INFO - 日期: ")]
+    assert [line[len(" INFO - 日期: "):][:10] for line in days] == ["2024-03-05", "2024-03-06"]
+    header_at = lines.index(" INFO - 模拟交易成交记录")
+    assert lines[header_at:header_at + 3] == [" INFO - 模拟交易成交记录", *trades]
+    summary = lines[-1]
+    assert summary.startswith("胜率:") and summary.endswith(tuple("0123456789"))
+    assert summary.split(",")[0] in ("胜率:100%", "胜率:0%")  # one matched hand
+    # the api object is closed: further calls refuse instead of crashing
+    with pytest.raises(RuntimeError):
+        api.wait_update()
+
+
+def test_quiet_back_test_prints_no_report(env, capsys):
+    backtest = vxsdk2.VxBacktest(datetime.datetime(2024, 3, 5, 9, 0), datetime.datetime(2024, 3, 5, 10, 0))
+    api = vxsdk2.VxApi(vxsdk2.VxSim(account_id="quiet"), auth=AUTH, backtest=backtest, _md_url=env.md_url,
+                       disable_print=True)
+    api.get_quote(SYMBOL)
+    run_until_finished(api, lambda step: None)
+    out = capsys.readouterr().out
+    assert "模拟交易" not in out and "胜率" not in out
+
+
+def test_back_test_refuses_other_accounts(env):
+    backtest = vxsdk2.VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 6))
+    with pytest.raises(RuntimeError, match="^回测时, 账户类型必须为 VxSim.$"):
+        vxsdk2.VxApi([vxsdk2.VxSim(account_id="a"), vxsdk2.VxLm()], auth=AUTH, backtest=backtest,
+                     _md_url=env.md_url, disable_print=True)
+
+
+def test_a_service_serves_one_api_object(env):
+    backtest = vxsdk2.VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 6))
+    api = vxsdk2.VxApi(vxsdk2.VxSim(account_id="first"), auth=AUTH, backtest=backtest, _md_url=env.md_url,
+                       disable_print=True)
+    try:
+        with pytest.raises(RuntimeError):
+            vxsdk2.VxApi(vxsdk2.VxSim(account_id="second"), auth=AUTH, backtest=backtest, _md_url=env.md_url,
+                         disable_print=True)
+    finally:
+        api.close()
+
+
+@pytest.mark.parametrize("backtest", [pytest.param(None, id="none"), pytest.param(object(), id="other-object")])
+def test_anything_else_runs_live(env, backtest):
+    api = vxsdk2.VxApi(vxsdk2.VxSim(account_id="live"), auth=AUTH, backtest=backtest, _md_url=env.md_url,
+                       disable_print=True)
+    try:
+        assert api.wait_update(1.0) in (True, False)  # a passed deadline: one run, no replay
+    finally:
+        api.close()

@@ -1,0 +1,86 @@
+"""Accounts started by a VxApi over the stand-in: simulated rates, identity keys and the broker lookup at login."""
+import json
+
+import pytest
+
+import vxsdk2
+from kit.https_server import make_certificates, serve_https
+from kit.loopback import LoopbackServer
+from kit.standin import standin_config  # noqa: F401  (fixture)
+
+USER = {"login": "alice@example.com", "password": "secret", "user_name": "alice"}
+LM_FRONT = "wss://lm.test/trade"
+
+
+@pytest.fixture
+def config(standin_config):
+    return standin_config(users=[USER], fronts={
+        "tcp://broker:1": {"kind": "futures", "accounts": {"8001": {"password": "pw", "broker_id": "9999"}}},
+        LM_FRONT: {"kind": "futures", "accept_identity": True},
+    })
+
+
+@pytest.fixture
+def start(config):
+    made = []
+
+    def make(account):
+        api = vxsdk2.VxApi(account, auth=vxsdk2.VxAuth(USER["login"], USER["password"]), disable_print=True)
+        made.append(api)
+        return api
+
+    yield make
+    for api in made:
+        api.close()
+
+
+def test_simulated_rates_once_started(start):
+    sim = vxsdk2.VxSim(account_id="R1")
+    start(sim)
+    margin = sim.set_margin("SHFE.cu2405", 26000)
+    assert margin == 26000.0 and isinstance(margin, float)
+    assert sim.get_margin("SHFE.cu2405") == 26000.0
+    assert sim.set_commission("SHFE.cu2405", 3) == 3.0
+    assert sim.get_commission("cu2405") == 3.0
+    with pytest.raises(ValueError, match="SHFE.nothing"):
+        sim.get_margin("SHFE.nothing")
+
+
+def test_identity_account_key_after_login(start):
+    account = vxsdk2.VxLm(_td_url=LM_FRONT)
+    assert account._account_key == ""
+    start(account)
+    assert account._account_key == "alice"
+
+
+@pytest.fixture
+def broker_files(tmp_path, monkeypatch):
+    """Serve broker entries over HTTPS and point the lookup at them."""
+    servers = []
+
+    def serve(entries):
+        ca, cert, key = make_certificates(str(tmp_path))
+        routes = {f"/brokers/{broker}.json": json.dumps({broker: entry}).encode() for broker, entry in entries.items()}
+        server = LoopbackServer(serve_https, cert, key, routes, str(tmp_path / "requests.log"))
+        server.__enter__()
+        servers.append(server)
+        monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://127.0.0.1:{server.port}/brokers/")
+        monkeypatch.setenv("VXSDK2_BROKER_CA_FILE", ca)
+
+    yield serve
+    for server in servers:
+        server.__exit__(None, None, None)
+
+
+def test_broker_account_finds_its_front(start, broker_files):
+    broker_files({"9999": {"category": ["VX"], "url": "tcp://broker:1"}})
+    account = vxsdk2.VxAccount("9999", "8001", "pw")
+    start(account)
+    assert account._account_key == "8001"
+
+
+def test_broker_without_vx_is_refused(config, broker_files):
+    broker_files({"9999": {"category": ["CTP"], "url": "tcp://broker:1"}})
+    with pytest.raises(RuntimeError, match="该期货公司 - 9999 暂不支持 VxSdk2 登录"):
+        vxsdk2.VxApi(vxsdk2.VxAccount("9999", "8001", "pw"),
+                     auth=vxsdk2.VxAuth(USER["login"], USER["password"]), disable_print=True)
