@@ -102,3 +102,10 @@ def push_event(directory, **event):
         raise ValueError("one event per line")
     with open(os.path.join(os.fspath(directory), "push.jsonl"), "a", encoding="utf-8") as f:
         f.write(json.dumps(event, ensure_ascii=False) + "\n")
+
+
+def ws_fixture():
+    """Start the loopback websocket fixture pxlib_ws_fixture in a child process and return it (a context
+    manager; see kit/ws_fixture.py)."""
+    from .ws_fixture import WsFixture
+    return WsFixture()

@@ -1,0 +1,30 @@
+// Reading the trading-status service's pushes.
+#include "api/trading_status_rtn_data_serializer.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::vector<TradingStatusRtnDataSerializer::Entry> TradingStatusRtnDataSerializer::ReadStatuses(
+    std::string_view text) {
+  std::vector<Entry> statuses;
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (!ParseText(text) || !document().IsObject()) return statuses;
+  const auto data = document().FindMember("data");
+  if (data == document().MemberEnd() || !data->value.IsArray()) return statuses;
+  for (const auto& element : data->value.GetArray()) {
+    if (!element.IsObject()) continue;
+    const auto trading_status = element.FindMember("trading_status");
+    if (trading_status == element.MemberEnd() || !trading_status->value.IsObject()) continue;
+    for (const auto& symbol : trading_status->value.GetObject()) {
+      if (!symbol.value.IsObject()) continue;
+      const auto status = symbol.value.FindMember("trade_status");
+      if (status == symbol.value.MemberEnd() || !status->value.IsString()) continue;
+      statuses.emplace_back(std::string(symbol.name.GetString(), symbol.name.GetStringLength()),
+                            std::string(status->value.GetString(), status->value.GetStringLength()));
+    }
+  }
+  return statuses;
+}

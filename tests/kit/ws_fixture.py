@@ -1,0 +1,76 @@
+"""Drive the loopback websocket server pxlib_ws_fixture.py, run as a child process, from a test."""
+import json
+import os
+import queue
+import subprocess
+import sys
+import threading
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pxlib_ws_fixture.py")
+
+
+class WsFixture:
+    """A running fixture: `url(path)` is its ws:// address; events arrive through `next_event`.
+
+    Use as a context manager; the child process is stopped on exit.
+    """
+
+    def __init__(self):
+        self._process = subprocess.Popen([sys.executable, SCRIPT], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         text=True, encoding="utf-8", bufsize=1)
+        self._events = queue.Queue()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        listening = self.next_event("listening")
+        self.port = listening["port"]
+
+    def _read(self):
+        for line in self._process.stdout:
+            self._events.put(json.loads(line))
+        self._events.put(None)
+
+    def url(self, path="/status"):
+        return f"ws://127.0.0.1:{self.port}{path}"
+
+    def next_event(self, kind=None, timeout=20):
+        """Return the next event (of `kind` when given, skipping others); raise AssertionError on time-out."""
+        while True:
+            try:
+                event = self._events.get(timeout=timeout)
+            except queue.Empty:
+                raise AssertionError(f"websocket fixture: no {kind or 'event'} within {timeout} s") from None
+            if event is None:
+                raise AssertionError("websocket fixture ended")
+            if kind is None or event["event"] == kind:
+                return event
+
+    def command(self, op, **fields):
+        """Send a command and wait until the fixture has carried it out."""
+        self._process.stdin.write(json.dumps(dict(op=op, **fields)) + "\n")
+        self._process.stdin.flush()
+        self.next_event("done")
+
+    def reply(self, match, texts):
+        """Answer every received text containing `match` with `texts` from now on."""
+        self.command("reply", match=match, texts=list(texts))
+
+    def send(self, text):
+        self.command("send", text=text)
+
+    def close_connections(self):
+        self.command("close")
+
+    def stop(self):
+        if self._process.poll() is None:
+            self._process.terminate()
+            self._process.wait(5)
+        self._process.stdin.close()
+        self._process.stdout.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
