@@ -10,42 +10,9 @@ namespace {
 
 // Each converter reads its own copy of the process-wide table, made on first use (thread-safe static init), so a
 // writer never depends on the order in which static tables of other units are destroyed at exit.
-CodeNameTable CopyTable(const EnumNameTable& table) { return table; }
-
-const CodeNameTable& GetDirectionNames() {
-  static const CodeNameTable names = CopyTable(DirectionNames);
-  return names;
-}
-const CodeNameTable& GetOffsetNames() {
-  static const CodeNameTable names = CopyTable(OffsetNames);
-  return names;
-}
-const CodeNameTable& GetInsClassNames() {
-  static const CodeNameTable names = CopyTable(InsClassNames);
-  return names;
-}
-const CodeNameTable& GetOptionClassNames() {
-  static const CodeNameTable names = CopyTable(OptionClassNames);
-  return names;
-}
-const CodeNameTable& GetExerciseTypeNames() {
-  static const CodeNameTable names = CopyTable(ExerciseTypeNames);
-  return names;
-}
-const CodeNameTable& GetPriceTypeNames() {
-  static const CodeNameTable names = CopyTable(PriceTypeNames);
-  return names;
-}
-const CodeNameTable& GetVolumeConditionNames() {
-  static const CodeNameTable names = CopyTable(VolumeConditionNames);
-  return names;
-}
-const CodeNameTable& GetTimeConditionNames() {
-  static const CodeNameTable names = CopyTable(TimeConditionNames);
-  return names;
-}
-const CodeNameTable& GetOrderStatusNames() {
-  static const CodeNameTable names = CopyTable(OrderStatusNames);
+template <const EnumNameTable& Table>
+const CodeNameTable& LocalCopy() {
+  static const CodeNameTable names = Table;
   return names;
 }
 
@@ -82,31 +49,31 @@ bool FieldSerializer::ProcessByTable(std::int32_t& code, rapidjson::Value& value
 }
 
 bool FieldSerializer::ProcessDirection(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetDirectionNames());
+  return ProcessByTable(code, value, LocalCopy<DirectionNames>());
 }
 bool FieldSerializer::ProcessOffset(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetOffsetNames());
+  return ProcessByTable(code, value, LocalCopy<OffsetNames>());
 }
 bool FieldSerializer::ProcessInsClass(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetInsClassNames());
+  return ProcessByTable(code, value, LocalCopy<InsClassNames>());
 }
 bool FieldSerializer::ProcessOptionClass(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetOptionClassNames());
+  return ProcessByTable(code, value, LocalCopy<OptionClassNames>());
 }
 bool FieldSerializer::ProcessExerciseType(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetExerciseTypeNames());
+  return ProcessByTable(code, value, LocalCopy<ExerciseTypeNames>());
 }
 bool FieldSerializer::ProcessPriceType(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetPriceTypeNames());
+  return ProcessByTable(code, value, LocalCopy<PriceTypeNames>());
 }
 bool FieldSerializer::ProcessVolumeCondition(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetVolumeConditionNames());
+  return ProcessByTable(code, value, LocalCopy<VolumeConditionNames>());
 }
 bool FieldSerializer::ProcessTimeCondition(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetTimeConditionNames());
+  return ProcessByTable(code, value, LocalCopy<TimeConditionNames>());
 }
 bool FieldSerializer::ProcessOrderStatus(std::int32_t& code, rapidjson::Value& value) {
-  return ProcessByTable(code, value, GetOrderStatusNames());
+  return ProcessByTable(code, value, LocalCopy<OrderStatusNames>());
 }
 
 bool FieldSerializer::ProcessCurrency(std::string& /*currency*/, rapidjson::Value& value) {
