@@ -71,11 +71,19 @@ bool VxPythonApi::WaitUpdate(double deadline) {
 
 void VxPythonApi::RefreshSerials() { VxSdk2::RefreshSerials(tick_serials_, kline_serials_); }
 
-// Market makers arrive with their own feature; the list stays empty until then.
-void VxPythonApi::RunMarketMakers() {}
+void VxPythonApi::RunMarketMakers() {
+  for (const auto& strategy : market_makers_) {
+    strategy->RunStep();
+  }
+}
 
-// Target-position agents arrive with their own feature; the map stays empty until then.
-void VxPythonApi::CheckTargetPosAgents() {}
+void VxPythonApi::CheckTargetPosAgents() {
+  for (const auto& [key, agent] : target_pos_agents_) {
+    if (agent->GetStatus() < 0) {
+      throw std::runtime_error(agent->error_text);
+    }
+  }
+}
 
 // The trading-status worker arrives with its own feature; no worker exists until then.
 void VxPythonApi::DrainTradingStatus() {}

@@ -134,6 +134,24 @@ class VxPythonApi {
   /// Delete the locally stored data of one unit of the first account ("ALL" or 0: every unit).
   void DeleteTradingUnit(pybind11::object trading_unit);
 
+  // --- target-position tasks and market makers ---------------------------------------------------
+  /// Return the agent of (account, symbol, unit), creating it on first use; later calls share it unchanged.
+  std::shared_ptr<pxlib::extension::TargetPosAgent> GetTargetPosAgent(const std::string& symbol,
+                                                                      const std::string& price,
+                                                                      const std::string& offset_priority,
+                                                                      std::int32_t trading_unit,
+                                                                      pybind11::object account,
+                                                                      pybind11::object price_object);
+  /// Run `strategy` in the update loop from now on (once, however often it is added).
+  void AddMarketMaker(std::shared_ptr<pxlib::extension::MarketMakerStrategy> strategy);
+  /// The pxlib api object; throws std::runtime_error once closed.
+  std::shared_ptr<pxlib::VxApi> OpenApi() const {
+    RequireOpen();
+    return api_;
+  }
+  /// The accounts, by account key.
+  const std::map<std::string, std::shared_ptr<VxBaseAccount>>& accounts() const { return accounts_; }
+
   /// True once Close has run.
   bool closed() const { return api_ == nullptr; }
 

@@ -20,12 +20,13 @@
 #include "pxlib/charts.h"
 #include "pxlib/configuration.h"
 #include "pxlib/engine.h"
+#include "pxlib/extension.h"
 #include "pxlib/market_data.h"
 
 namespace pxlib::standin {
 
 /// Implement `pxlib::VxApi` for one strategy: everything happens inside `RunOnce` on the caller's thread.
-class StandinApi final : public VxApi, private EngineContext, private ReplaySource {
+class StandinApi final : public VxApi, private EngineContext, private ReplaySource, private CommandSink {
  public:
   /// Make an api object logging through a copy of `logger`.
   StandinApi(const VxApiOptions& options, Configuration config, fieldlog::Logger& logger);
@@ -47,6 +48,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   void NeverAnswer(int32_t command_id) { never_answer_.insert(command_id); }
   /// Finish the next command of `command_id` with this error instead of handling it.
   void FailNextCommand(int32_t command_id, int32_t code, std::string text, bool keep_record);
+  /// Run `extension` in every pass, after the engines, for as long as it lives.
+  void AttachExtension(std::weak_ptr<Extension> extension) { extensions_.push_back(std::move(extension)); }
 
  private:
   struct QueuedCommand {
@@ -75,9 +78,16 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::string IdentityUserName() const override;
   fieldlog::Logger& Logger() override { return logger_; }
 
+  // CommandSink: an extension's command is handled at once, inside the pass that sends it.
+  void Send(std::shared_ptr<UserCommand> command) override;
+
   // ReplaySource
   std::optional<int64_t> NextEventAfter(int64_t now) override;
 
+  /// Add the symbols every engine, chart and live extension needs fed.
+  std::set<std::string> FedSymbols();
+  /// Step every live extension, forgetting those whose owners let go.
+  void StepExtensions();
   /// Settle the open day in every engine, publish it and mark the replay finished.
   void FinishReplay();
   /// Run one pass; return true when it finished a command.
@@ -100,6 +110,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::shared_ptr<ReplayService> replay_;  // set in a back-test
   std::vector<std::unique_ptr<Engine>> engines_;
   std::map<int32_t, Engine*> handlers_;
+  std::vector<std::weak_ptr<Extension>> extensions_;
   std::shared_ptr<AccountHisStore> empty_history_;  // handed out when no engine keeps a store
   std::shared_ptr<TradingUnitStore> empty_units_;
   std::deque<QueuedCommand> queue_;
