@@ -56,11 +56,16 @@ def run_strategy(login, password):
         api.close()
 
 
-def main():
+def with_demo_identity(run):
+    """Call run(login, password) with a demo identity configured for the stand-in; return its result."""
     with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
         path, login, password = write_demo_identity(directory)
         os.environ["PXLIB_STANDIN_CONFIG"] = path
-        return run_strategy(login, password)
+        return run(login, password)
+
+
+def main():
+    return with_demo_identity(run_strategy)
 
 
 if __name__ == "__main__":

@@ -117,15 +117,19 @@ void StandinApi::FailNextCommand(int32_t command_id, int32_t code, std::string t
   forced_failures_[command_id] = ForcedFailure{code, std::move(text), keep_record};
 }
 
-void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
-  if (!command) return;
+std::optional<StandinApi::QueuedCommand> StandinApi::Accept(std::shared_ptr<UserCommand> command) {
+  if (!command) return std::nullopt;
   if (closed_) {
     Finish(*command, kClosed, "接口已关闭");
-    return;
+    return std::nullopt;
   }
   QueuedCommand queued{std::move(command), std::chrono::steady_clock::now(), false};
   if (never_answer_.erase(queued.command->command_id)) queued.never_answer = true;
-  queue_.push_back(std::move(queued));
+  return queued;
+}
+
+void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
+  if (auto queued = Accept(std::move(command))) queue_.push_back(std::move(*queued));
 }
 
 void StandinApi::Finish(UserCommand& command, int32_t code, std::string text) {
@@ -268,19 +272,14 @@ void StandinApi::StepExtensions() {
 }
 
 void StandinApi::Send(std::shared_ptr<UserCommand> command) {
-  if (!command) return;
-  if (closed_) {
-    Finish(*command, kClosed, "接口已关闭");
-    return;
-  }
-  QueuedCommand queued{std::move(command), std::chrono::steady_clock::now(), false};
-  if (never_answer_.erase(queued.command->command_id)) queued.never_answer = true;
-  CommandOutcome outcome = Dispatch(queued);
+  auto queued = Accept(std::move(command));
+  if (!queued) return;
+  CommandOutcome outcome = Dispatch(*queued);
   if (outcome.finished) {
-    Finish(*queued.command, outcome.error_code, std::move(outcome.error_text));
+    Finish(*queued->command, outcome.error_code, std::move(outcome.error_text));
     pass_changed_ = true;
   } else {
-    queue_.push_back(std::move(queued));
+    queue_.push_back(std::move(*queued));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,6 +91,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   void StepExtensions();
   /// Settle the open day in every engine, publish it and mark the replay finished.
   void FinishReplay();
+  /// Take a command in: finish it at once (closed) or return it ready to queue or dispatch.
+  std::optional<QueuedCommand> Accept(std::shared_ptr<UserCommand> command);
   /// Run one pass; return true when it finished a command.
   bool RunPass();
   /// Handle one command; return its outcome (pending keeps it queued).

@@ -6,11 +6,16 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def test_main_job_prints_the_fill(tmp_path):
+def run_example(name, tmp_path, timeout):
     env = {key: value for key, value in os.environ.items() if key != "PXLIB_STANDIN_CONFIG"}
-    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "main_job.py")], cwd=tmp_path,
-                            env=env, capture_output=True, text=True, timeout=120)
+    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", name)], cwd=tmp_path,
+                            env=env, capture_output=True, text=True, timeout=timeout)
     assert result.returncode == 0, result.stdout + result.stderr
+    return result
+
+
+def test_main_job_prints_the_fill(tmp_path):
+    result = run_example("main_job.py", tmp_path, 120)
     lines = result.stdout.splitlines()
     assert any(line.startswith("成交 ") and "BUY OPEN 1 手" in line for line in lines), result.stdout
     assert any(line.startswith("持仓 DCE.m2409: 多头 1 手") for line in lines), result.stdout
@@ -19,10 +24,7 @@ def test_main_job_prints_the_fill(tmp_path):
 
 
 def test_target_position_back_test_example_prints_its_report(tmp_path):
-    env = {key: value for key, value in os.environ.items() if key != "PXLIB_STANDIN_CONFIG"}
-    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "target_pos_backtest.py")], cwd=tmp_path,
-                            env=env, capture_output=True, text=True, timeout=300)
-    assert result.returncode == 0, result.stdout + result.stderr
+    result = run_example("target_pos_backtest.py", tmp_path, 300)
     lines = result.stdout.splitlines()
     trades = [line for line in lines if line.startswith(" INFO - 时间: ") and "合约: SHFE.cu2405" in line]
     assert len(trades) >= 2, result.stdout
