@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 
+#include "core/fieldlog.h"
 #include "core/node_db.h"
 #include "pxlib/backtest_service.h"
 #include "pxlib/clock.h"
@@ -92,6 +93,29 @@ uint64_t FileSize(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
+// Number of line ends in the first `size` bytes of a file.
+uint64_t CountLines(const std::string& path, uint64_t size) {
+  std::ifstream file(path, std::ios::binary);
+  uint64_t lines = 0;
+  char buffer[65536];
+  while (size > 0 && file) {
+    file.read(buffer, static_cast<std::streamsize>(std::min<uint64_t>(size, sizeof(buffer))));
+    const auto got = static_cast<size_t>(file.gcount());
+    if (got == 0) break;
+    lines += static_cast<uint64_t>(std::count(buffer, buffer + got, '\n'));
+    size -= got;
+  }
+  return lines;
+}
+
+// A refused input is logged with where it came from and why; the stand-in goes on without it.
+void LogRefusedInput(EngineContext& context, const std::string& text) {
+  auto& logger = context.Logger();
+  logger.AppendField("level", "error");
+  logger.AppendField("msg", "行情数据无效: " + text);
+  logger.Emit(fieldlog::kLevelError);
+}
+
 }  // namespace
 
 MarketData::MarketData(const std::string& address, const std::string& configured_address, bool ready_never,
@@ -103,16 +127,21 @@ MarketData::MarketData(const std::string& address, const std::string& configured
   if (directory_.empty()) return;
   try {
     data_set_ = DataSet::Open(directory_);
-  } catch (const DataSetUnreachable&) {
+  } catch (const DataSetUnreachable& error) {
     data_set_.reset();
+    open_error_ = error.what();
     return;
   }
   push_path_ = directory_ + "/push.jsonl";
-  // Only lines appended after creation are news.
+  // Only lines appended after creation are news; they are counted from the file's start in messages.
   push_offset_ = FileSize(push_path_);
+  push_line_ = CountLines(push_path_, push_offset_);
 }
 
-void MarketData::Start(EngineContext& context) { SetSession(context, 0); }
+void MarketData::Start(EngineContext& context) {
+  if (!open_error_.empty()) LogRefusedInput(context, open_error_);
+  SetSession(context, 0);
+}
 
 void MarketData::SetSession(EngineContext& context, int32_t status) {
   if (session_status_ == status) return;
@@ -230,7 +259,7 @@ void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& en
 void MarketData::TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
                               std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   const uint64_t size = FileSize(push_path_);
-  if (size < push_offset_) push_offset_ = 0;  // the file was replaced: read it afresh
+  if (size < push_offset_) push_offset_ = push_line_ = 0;  // the file was replaced: read it afresh
   if (size == push_offset_) return;
   std::ifstream file(push_path_, std::ios::binary);
   if (!file) return;
@@ -243,12 +272,15 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
   size_t start = 0;
   for (size_t end; (end = push_partial_.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = push_partial_.substr(start, end - start);
+    ++push_line_;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     PushEvent event;
     try {
       event = ParsePushLine(line, context.Now());
-    } catch (const std::exception&) {
-      continue;  // a malformed line is skipped; the lines after it still count
+    } catch (const std::exception& error) {
+      // A malformed line is skipped; the lines after it still count.
+      LogRefusedInput(context, push_path_ + ":" + std::to_string(push_line_) + ": " + error.what());
+      continue;
     }
     switch (event.kind) {
       case PushEvent::Kind::kTick:

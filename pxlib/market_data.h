@@ -97,6 +97,8 @@ class MarketData {
   std::string push_path_;
   uint64_t push_offset_ = 0;
   std::string push_partial_;
+  uint64_t push_line_ = 0;  // complete lines of the push file read so far
+  std::string open_error_;  // why the data set could not be opened
   std::function<void(EngineContext&, const std::string&, const TickRow&)> tick_sink_;
   bool calendar_complete_ = false;  // every tick file has been read, so the calendar holds every day
 };
