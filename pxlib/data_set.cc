@@ -151,19 +151,6 @@ std::shared_ptr<md::Instrument> InstrumentFrom(const rapidjson::Value& object) {
   return record;
 }
 
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    cells.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (!cells.empty() && !cells.back().empty() && cells.back().back() == '\r') cells.back().pop_back();
-  return cells;
-}
-
 double CellNumber(const std::string& cell, double fallback) {
   if (cell.empty()) return fallback;
   size_t used = 0;
@@ -204,6 +191,40 @@ void SetTickField(TickRow& tick, const std::string& name, double value, const st
   }
 }
 
+}  // namespace
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    cells.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (!cells.empty() && !cells.back().empty() && cells.back().back() == '\r') cells.back().pop_back();
+  return cells;
+}
+
+TickRow ParseTickCsvLine(const std::vector<std::string>& header, const std::string& line) {
+  const auto cells = SplitCsvLine(line);
+  if (cells.size() != header.size()) throw std::invalid_argument("wrong number of cells");
+  TickRow tick;
+  try {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const bool text_field = header[i] == "datetime" || header[i] == "trading_day";
+      SetTickField(tick, header[i], text_field ? 0 : CellNumber(cells[i], kNaN), cells[i]);
+    }
+  } catch (const std::invalid_argument&) {
+    throw;
+  } catch (const std::exception& error) {  // std::stod's out_of_range among them
+    throw std::invalid_argument(error.what());
+  }
+  return tick;
+}
+
+namespace {
+
 std::vector<TickRow> ReadTicks(const std::string& path) {
   std::vector<TickRow> ticks;
   std::ifstream file(path);
@@ -215,20 +236,11 @@ std::vector<TickRow> ReadTicks(const std::string& path) {
   while (std::getline(file, line)) {
     ++line_number;
     if (line.empty() || line == "\r") continue;
-    const auto cells = SplitCsvLine(line);
-    if (cells.size() != header.size()) {
-      throw DataSetUnreachable(path + ":" + std::to_string(line_number) + ": wrong number of cells");
-    }
-    TickRow tick;
     try {
-      for (size_t i = 0; i < cells.size(); ++i) {
-        const bool text_field = header[i] == "datetime" || header[i] == "trading_day";
-        SetTickField(tick, header[i], text_field ? 0 : CellNumber(cells[i], kNaN), cells[i]);
-      }
-    } catch (const std::exception& error) {
+      ticks.push_back(ParseTickCsvLine(header, line));
+    } catch (const std::invalid_argument& error) {
       throw DataSetUnreachable(path + ":" + std::to_string(line_number) + ": " + error.what());
     }
-    ticks.push_back(std::move(tick));
   }
   return ticks;
 }

@@ -64,6 +64,11 @@ class DataSet {
   std::set<std::string> calendar_;
 };
 
+/// Split one CSV line at its commas (no quoting), dropping a trailing carriage return.
+std::vector<std::string> SplitCsvLine(const std::string& line);
+/// Read one data line of a tick file whose header line gave `header`; throw std::invalid_argument.
+TickRow ParseTickCsvLine(const std::vector<std::string>& header, const std::string& line);
+
 /// Read an instrument object of instruments.json or of a pushed line; throw std::invalid_argument.
 std::shared_ptr<md::Instrument> ParseInstrumentJson(const std::string& json_text);
 /// Read a pushed tick object (CSV column names plus "symbol"); a missing datetime reads `now`.
