@@ -161,9 +161,10 @@ TEST_P(OrderCases, AcceptRefuseAndMatch) {
 
 TEST(EngineLimits, PositionsNeverPassThe32BitRange) {
   EngineFixture f;
-  QuoteState free = Meal();  // no largest order volume named, nothing to pay
+  QuoteState free = Meal();  // no largest order volume named, nothing to pay, no profit or loss to carry
   free.margin = 0;
   free.commission = 0;
+  free.ask_price1 = free.bid_price1 = free.last_price = 3000;
   f.engine_.UpdateQuote(free);
   f.Open(free, kDirectionBuy, INT32_MAX);
   std::string id;

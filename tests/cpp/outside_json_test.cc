@@ -86,7 +86,7 @@ const Reader kReaders[] = {
      }},
     {"history_text",
      [](const std::string& text) {
-       ProfitReportParser parser;
+       VxSdk2::ProfitReportParser parser;
        return parser.Parse(text) ? std::string() : parser.parse_error();
      }},
     {"trading_status_push",

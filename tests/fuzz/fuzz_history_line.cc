@@ -6,7 +6,7 @@
 #include "api/profit_report_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ProfitReportParser parser;
+  VxSdk2::ProfitReportParser parser;
   if (!parser.Parse(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
   parser.ReadTrade();
   parser.ReadSnapshot("alice");
