@@ -159,6 +159,16 @@ double CellNumber(const std::string& cell, double fallback) {
   return value;
 }
 
+// A count from a number: absent (NaN) reads 0; a value outside T's range is refused, since converting it is
+// undefined.
+template <typename T>
+T CountOf(const std::string& name, double value) {
+  if (std::isnan(value)) return 0;
+  const double limit = -static_cast<double>(std::numeric_limits<T>::min());  // 2^31 or 2^63, exactly
+  if (!(value >= -limit && value < limit)) throw std::invalid_argument(name + " out of range");
+  return static_cast<T>(value);
+}
+
 // Fill one tick field from a named value; shared by the CSV and the pushed-JSON readers.
 void SetTickField(TickRow& tick, const std::string& name, double value, const std::string& text) {
   if (name == "datetime") {
@@ -168,11 +178,11 @@ void SetTickField(TickRow& tick, const std::string& name, double value, const st
   } else if (name == "last_price") {
     tick.last_price = value;
   } else if (name == "volume") {
-    tick.volume = static_cast<int64_t>(value);
+    tick.volume = CountOf<int64_t>(name, value);
   } else if (name == "amount") {
     tick.amount = value;
   } else if (name == "open_interest") {
-    tick.open_interest = static_cast<int64_t>(value);
+    tick.open_interest = CountOf<int64_t>(name, value);
   } else if (name == "upper_limit") {
     tick.upper_limit = value;
   } else if (name == "lower_limit") {
@@ -185,7 +195,7 @@ void SetTickField(TickRow& tick, const std::string& name, double value, const st
   } else if (name.size() == 11 && (name.rfind("bid_volume", 0) == 0 || name.rfind("ask_volume", 0) == 0) &&
              name[10] >= '1' && name[10] <= '5') {
     (name[0] == 'b' ? tick.bid_volume : tick.ask_volume)[name[10] - '1'] =
-        std::isnan(value) ? 0 : static_cast<int32_t>(value);
+        CountOf<int32_t>(name, value);
   } else if (name != "symbol") {
     throw std::invalid_argument("unknown tick field " + name);
   }
