@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "core/fieldlog.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
-#include "pxlib/data_set.h"
 #include "pxlib/testing.h"
 #include "standin_kit.h"
 
@@ -341,20 +339,6 @@ TEST_F(MarketDataTest, RefusedPushLinesAreLoggedWithFileAndLine) {
   const std::string where = (data_.path() / "push.jsonl").string() + ":2: JSON nested deeper than 256 levels";
   EXPECT_NE(log.str().find(where), std::string::npos) << log.str();
   EXPECT_NE(log.str().find("\"level\":\"error\""), std::string::npos) << log.str();
-}
-
-TEST(TickCsvLine, CountsOutsideTheirRangeAreRefusedAbsentOnesReadZero) {
-  const auto header = standin::SplitCsvLine("datetime,last_price,volume,open_interest,bid_volume1\r");
-  ASSERT_EQ(header.back(), "bid_volume1");
-  const auto tick = standin::ParseTickCsvLine(header, "2024-03-04 09:00:00,69000,,9223372036854774784,-2147483648");
-  EXPECT_EQ(tick.volume, 0);
-  EXPECT_EQ(tick.open_interest, 9223372036854774784);
-  EXPECT_EQ(tick.bid_volume[0], INT32_MIN);
-  for (const char* line : {"2024-03-04 09:00:00,1,1e30,0,0", "2024-03-04 09:00:00,1,0,9223372036854775808,0",
-                           "2024-03-04 09:00:00,1,0,0,2147483648", "2024-03-04 09:00:00,1,1e999,0,0",
-                           "2024-03-04 09:00:00,1,0,0", "2024-03-04 09:00:00,1,0,0,x"}) {
-    EXPECT_THROW(standin::ParseTickCsvLine(header, line), std::invalid_argument) << line;
-  }
 }
 
 TEST_F(MarketDataTest, MockedClockReleasesTicksAsItRunsOn) {

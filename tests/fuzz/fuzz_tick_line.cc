@@ -2,21 +2,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
-#include <string>
+#include <string_view>
 
 #include "pxlib/data_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
   size_t end = text.find('\n');
-  const auto header = pxlib::standin::SplitCsvLine(text.substr(0, end));
-  while (end != std::string::npos) {
+  pxlib::standin::TickColumns columns;
+  try {
+    columns = pxlib::standin::ParseTickHeader(text.substr(0, end));
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+  while (end != std::string_view::npos) {
     const size_t start = end + 1;
     end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
     try {
-      pxlib::standin::ParseTickCsvLine(header, text.substr(start, end == std::string::npos ? end : end - start));
+      pxlib::standin::ParseTickLine(columns, line);
     } catch (const std::invalid_argument&) {
     }
+    pxlib::standin::TradingDayOfLine(columns, line);
   }
   return 0;
 }
