@@ -10,14 +10,17 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pxlib_ws_fixt
 
 
 class WsFixture:
-    """A running fixture: `url(path)` is its ws:// address; events arrive through `next_event`.
+    """A running fixture: `url(path)` is its ws:// address (wss:// when started with a certificate and its key);
+    events arrive through `next_event`.
 
     Use as a context manager; the child process is stopped on exit.
     """
 
-    def __init__(self):
-        self._process = subprocess.Popen([sys.executable, SCRIPT], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                         text=True, encoding="utf-8", bufsize=1)
+    def __init__(self, cert=None, key=None):
+        self.tls = cert is not None
+        tls_args = ["--cert", cert, "--key", key] if self.tls else []
+        self._process = subprocess.Popen([sys.executable, SCRIPT, *tls_args], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True, encoding="utf-8", bufsize=1)
         self._events = queue.Queue()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
@@ -30,7 +33,7 @@ class WsFixture:
         self._events.put(None)
 
     def url(self, path="/status"):
-        return f"ws://127.0.0.1:{self.port}{path}"
+        return f"{'wss' if self.tls else 'ws'}://127.0.0.1:{self.port}{path}"
 
     def next_event(self, kind=None, timeout=20):
         """Return the next event (of `kind` when given, skipping others); raise AssertionError on time-out."""
@@ -56,6 +59,10 @@ class WsFixture:
 
     def send(self, text):
         self.command("send", text=text)
+
+    def send_all(self, texts):
+        """Send every text, in order, in one command."""
+        self.command("send_all", texts=list(texts))
 
     def close_connections(self):
         self.command("close")
