@@ -253,7 +253,7 @@ def test_close_and_destruction_stop_and_join_the_worker_thread(server, env, how)
     server.reply(SUBSCRIBE, [push({SYMBOL: "CONTINOUS"})])
     before = thread_count()
     status = api.get_trading_status(SYMBOL)
-    assert thread_count() == before + 1  # the module's one thread of its own
+    assert thread_count() > before  # the worker thread (Asio may add a resolver thread to its I/O context)
     started = time.monotonic()
     if how == "close":
         api.close()
