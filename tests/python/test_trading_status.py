@@ -91,6 +91,17 @@ def changed_update(env, api):
     assert api.wait_update(time.time() + 10)
 
 
+def subscribe_and_settle(server, api, first_status):
+    """Quote QUOTED and subscribe SYMBOL, answered with `first_status`; return its status object once every
+    message so far has been seen and nothing changes any more, so what follows is the test's own."""
+    server.reply(SUBSCRIBE, [push({SYMBOL: first_status})])
+    api.get_quote(QUOTED)
+    status = api.get_trading_status(SYMBOL)
+    assert [next_message(server), next_message(server)] == [subscription(SYMBOL), PEEK]
+    settle(api)
+    return status
+
+
 def test_binding_signature_and_docstring():
     doc = vxsdk2.VxApi.get_trading_status.__doc__
     lines = doc.splitlines()
@@ -137,11 +148,7 @@ def test_first_call_connects_with_headers_and_subscribes_in_byte_order(server, m
 
 
 def test_pushed_status_is_applied_by_an_update_that_changed_something(server, env, api):
-    server.reply(SUBSCRIBE, [push({SYMBOL: "AUCTIONORDERING"})])
-    api.get_quote(QUOTED)
-    status = api.get_trading_status(SYMBOL)
-    assert [next_message(server), next_message(server)] == [subscription(SYMBOL), PEEK]
-    settle(api)
+    status = subscribe_and_settle(server, api, "AUCTIONORDERING")
 
     server.send(push({SYMBOL: "CONTINOUS"}))
     assert next_message(server) == PEEK  # answered, so the text waits in the worker's ring
@@ -226,11 +233,7 @@ def test_status_never_pushed_fails_the_call_and_arrives_later(server, env, make_
 
 
 def test_full_ring_drops_the_texts_beyond_it_and_keeps_the_rest_in_order(server, env, api):
-    server.reply(SUBSCRIBE, [push({SYMBOL: "AUCTIONORDERING"})])
-    api.get_quote(QUOTED)
-    status = api.get_trading_status(SYMBOL)
-    assert [next_message(server), next_message(server)] == [subscription(SYMBOL), PEEK]
-    settle(api)
+    status = subscribe_and_settle(server, api, "AUCTIONORDERING")
 
     filler = '{"aid":"rtn_data","data":[]}'
     texts = [push({SYMBOL: "NOTRADING"})] + [filler] * 9998 + [push({SYMBOL: "CONTINOUS"})]
