@@ -8,7 +8,6 @@
 #include "accounts/vx_auth.h"
 #include "api/trading_status_worker.h"
 #include "api/vx_python_api.h"
-#include "api/wait_limit.h"
 #include "core/fieldlog.h"
 #include "core/waits.h"
 
@@ -26,15 +25,15 @@ void RaisePendingSignal() {
 }  // namespace
 
 void VxPythonApi::CreateTradingStatusWorker() {
-  // The connection opens on the first get_trading_status; a service that never answers fails that call within
-  // the api object's data-wait limit.
-  const auto open_limit = std::min<std::chrono::milliseconds>(
-      TradingStatusWorker::kDefaultOpenLimit, std::chrono::duration_cast<std::chrono::milliseconds>(ApiWaitLimit()));
-  trading_status_worker_ = MakeTradingStatusWorker(api_, fieldlog::ModuleLogger, auth_->access_token, open_limit);
+  // The connection opens on the first get_trading_status.
+  trading_status_worker_ = MakeTradingStatusWorker(api_, fieldlog::ModuleLogger, auth_->access_token);
 }
 
 std::shared_ptr<TradingStatus> VxPythonApi::GetTradingStatus(const std::string& symbol) {
   RequireOpen();
+  // A service that never answers fails the call within the api object's data-wait limit at the latest.
+  trading_status_worker_->set_open_limit(std::min<std::chrono::milliseconds>(
+      TradingStatusWorker::kDefaultOpenLimit, std::chrono::duration_cast<std::chrono::milliseconds>(wait_limit_)));
   const auto worker = trading_status_worker_->Start(RaisePendingSignal);
   worker->Subscribe(symbol);
   const auto status = worker->GetStatus(symbol);
@@ -45,7 +44,7 @@ std::shared_ptr<TradingStatus> VxPythonApi::GetTradingStatus(const std::string& 
         worker->ProcessMessages();
         return !status->trade_status.empty();
       },
-      ApiWaitLimit());
+      wait_limit_);
   return status;
 }
 

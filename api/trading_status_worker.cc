@@ -154,7 +154,6 @@ void TradingStatusWorker::StopThread() {
 
 std::shared_ptr<TradingStatusWorker> MakeTradingStatusWorker(std::shared_ptr<pxlib::VxApi> api,
                                                              const fieldlog::Logger& logger,
-                                                             const std::string& access_token,
-                                                             std::chrono::milliseconds open_limit) {
-  return std::make_shared<TradingStatusWorker>(std::move(api), logger, access_token, TradingStatusUrl, open_limit);
+                                                             const std::string& access_token) {
+  return std::make_shared<TradingStatusWorker>(std::move(api), logger, access_token, TradingStatusUrl);
 }

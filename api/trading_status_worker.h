@@ -55,6 +55,8 @@ class TradingStatusWorker : public std::enable_shared_from_this<TradingStatusWor
 
   /// Return the status object of `symbol`, or null when it is not subscribed.
   std::shared_ptr<TradingStatus> GetStatus(const std::string& symbol) const;
+  /// Bound the connection wait of later starts by `open_limit`.
+  void set_open_limit(std::chrono::milliseconds open_limit) { open_limit_ = open_limit; }
   /// Return whether the connection has opened (it stays true after a close).
   bool connected() const { return connected_.load(std::memory_order_acquire); }
 
@@ -82,8 +84,7 @@ class TradingStatusWorker : public std::enable_shared_from_this<TradingStatusWor
   std::map<std::string, std::shared_ptr<TradingStatus>> statuses_;
 };
 
-/// Make the api object's worker for the service at `TradingStatusUrl`: disconnected, no thread yet; its start
-/// waits at most `open_limit` for the connection.
-std::shared_ptr<TradingStatusWorker> MakeTradingStatusWorker(
-    std::shared_ptr<pxlib::VxApi> api, const fieldlog::Logger& logger, const std::string& access_token,
-    std::chrono::milliseconds open_limit = TradingStatusWorker::kDefaultOpenLimit);
+/// Make the api object's worker for the service at `TradingStatusUrl`: disconnected, no thread yet.
+std::shared_ptr<TradingStatusWorker> MakeTradingStatusWorker(std::shared_ptr<pxlib::VxApi> api,
+                                                             const fieldlog::Logger& logger,
+                                                             const std::string& access_token);

@@ -79,6 +79,12 @@ def api(make_api):
     return make_api()
 
 
+@pytest.fixture
+def wait_probe(import_test_module):
+    """Shortens an api object's data waits (`set_wait_limit(api, milliseconds)`)."""
+    return import_test_module("vxsdk2_wait_probe")
+
+
 def settle(api):
     """Run until nothing changes for a short while, so the next update is the test's own."""
     while api.wait_update(time.time() + 0.2):
@@ -184,7 +190,7 @@ def test_before_trading_counts_as_auction_only_once_the_instrument_has_two_snaps
         "AUCTIONORDERING", "NOTRADING", "NOTRADING"]
 
 
-def test_service_closing_leaves_the_api_object_working_without_reconnecting(server, env, api, monkeypatch):
+def test_service_closing_leaves_the_api_object_working_without_reconnecting(server, env, api, wait_probe):
     server.reply(SUBSCRIBE, [push({SYMBOL: "CONTINOUS"})])
     api.get_quote(QUOTED)
     status = api.get_trading_status(SYMBOL)
@@ -195,7 +201,7 @@ def test_service_closing_leaves_the_api_object_working_without_reconnecting(serv
     changed_update(env, api)
     assert status.trade_status == "CONTINOUS"
     assert api.get_trading_status(SYMBOL) is status  # it has a status: nothing to wait for
-    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "300")
+    wait_probe.set_wait_limit(api, 300)
     with pytest.raises(RuntimeError, match=TIMEOUT_TEXT):
         api.get_trading_status("SSE.600000")  # there is no connection left to subscribe on
     changed_update(env, api)
@@ -203,9 +209,8 @@ def test_service_closing_leaves_the_api_object_working_without_reconnecting(serv
         server.next_event("open", timeout=0.5)
 
 
-def test_handshake_never_answered_fails_the_first_call_within_the_wait_limit(server, make_api, monkeypatch):
-    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "300")
-    api = make_api()  # constructing connects nothing
+def test_handshake_never_answered_fails_the_first_call_within_the_wait_limit(server, api, wait_probe):
+    wait_probe.set_wait_limit(api, 300)  # constructing connected nothing
     server.command("hold")
     before = thread_count()
     started = time.monotonic()
@@ -215,9 +220,8 @@ def test_handshake_never_answered_fails_the_first_call_within_the_wait_limit(ser
     assert thread_count() == before  # the failed start stopped and joined its thread
 
 
-def test_status_never_pushed_fails_the_call_and_arrives_later(server, env, make_api, monkeypatch):
-    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "300")
-    api = make_api()
+def test_status_never_pushed_fails_the_call_and_arrives_later(server, api, wait_probe):
+    wait_probe.set_wait_limit(api, 300)
     started = time.monotonic()
     with pytest.raises(RuntimeError, match=TIMEOUT_TEXT):
         api.get_trading_status(SYMBOL)
