@@ -85,9 +85,6 @@ void VxPythonApi::CheckTargetPosAgents() {
   }
 }
 
-// The trading-status worker arrives with its own feature; no worker exists until then.
-void VxPythonApi::DrainTradingStatus() {}
-
 void VxPythonApi::FinishBacktestStep(bool changed) {
   const std::shared_ptr<pxlib::md::BackTestService> service = options_.backtest;
   const pxlib::md::BackTestServiceStatus status = service->GetStatus();

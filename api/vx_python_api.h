@@ -26,6 +26,7 @@ class VxAuth;
 class TickWrapper;
 class KlineWrapper;
 class TradingStatusWorker;
+struct TradingStatus;
 
 namespace VxSdk2 {
 
@@ -153,6 +154,11 @@ class VxPythonApi {
   }
   /// The accounts, by account key.
   const std::map<std::string, std::shared_ptr<VxBaseAccount>>& accounts() const { return accounts_; }
+
+  // --- trading status ---------------------------------------------------------------------------
+  /// Return the live status of `symbol`, connecting the worker and subscribing on first use and waiting for the
+  /// first status.
+  std::shared_ptr<TradingStatus> GetTradingStatus(const std::string& symbol);
 
   /// True once Close has run.
   bool closed() const { return api_ == nullptr; }

@@ -6,9 +6,11 @@ one lot short below it; the task places, chases and cancels the orders. When the
 its report (trades, daily figures, summary). Like the main job, it writes a demo identity for the stand-in.
 """
 import datetime
+import os
 import sys
+import tempfile
 
-from main_job import with_demo_identity
+from demo_identity import write_demo_identity
 
 SYMBOL = "SHFE.cu2405"
 BAR_SECONDS = 15 * 60
@@ -41,7 +43,10 @@ def run_backtest(login, password):
 
 
 def main():
-    return with_demo_identity(run_backtest)
+    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
+        path, login, password = write_demo_identity(directory)
+        os.environ["PXLIB_STANDIN_CONFIG"] = path
+        return run_backtest(login, password)
 
 
 if __name__ == "__main__":
