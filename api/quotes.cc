@@ -4,7 +4,6 @@
 #include "accounts/gil_requests.h"
 #include "api/replay_first_wait.h"
 #include "api/vx_python_api.h"
-#include "api/wait_limit.h"
 #include "core/commands.h"
 #include "core/waits.h"
 
@@ -38,7 +37,7 @@ VxPythonApi::InstrumentNode VxPythonApi::LoadQuote(const std::string& symbol) {
           MoveReplayTowardsData(service, kWaitUntilTimeoutText);
           return false;
         },
-        ApiWaitLimit());
+        wait_limit_);
   } catch (...) {
     // Forget the quote so that the next request waits again instead of returning an empty quote.
     quotes_.erase(symbol);

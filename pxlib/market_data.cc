@@ -129,8 +129,9 @@ MarketData::MarketData(const std::string& address, const std::string& configured
   if (directory_.empty()) return;
   try {
     data_set_ = DataSet::Open(directory_);
-  } catch (const DataSetUnreachable&) {
+  } catch (const DataSetUnreachable& error) {
     data_set_.reset();
+    open_error_ = error.what();  // logged once the refusal log is set
     return;
   }
   push_path_ = directory_ + "/push.jsonl";
@@ -148,7 +149,10 @@ MarketData::MarketData(const std::string& address, const std::string& configured
   }
 }
 
-void MarketData::Start(EngineContext& context) { SetSession(context, 0); }
+void MarketData::Start(EngineContext& context) {
+  if (!open_error_.empty() && refusal_log_) refusal_log_(open_error_);
+  SetSession(context, 0);
+}
 
 void MarketData::SetSession(EngineContext& context, int32_t status) {
   if (session_status_ == status) return;

@@ -114,6 +114,7 @@ class MarketData {
   std::string push_partial_;
   std::function<void(EngineContext&, const std::string&, const TickRow&)> tick_sink_;
   std::function<void(const std::string&)> refusal_log_;
+  std::string open_error_;  // why the data set could not be opened
   uint64_t push_line_ = 0;  // lines of the push file before push_partial_
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).
