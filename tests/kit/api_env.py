@@ -14,6 +14,8 @@ PASSWORD = "pa,ss,word"
 AUTH = f"{USER},{PASSWORD}"
 LM_FRONT = "tcp://127.0.0.1:41205"
 REFUSING_FRONT = "tcp://127.0.0.1:41206"
+STOCK_FRONT = "tcp://127.0.0.1:41207"
+STOCK_KEY = f"{USER}-sim-securities"
 REFUSAL_TEXT = "柜台维护中"
 
 
@@ -28,12 +30,13 @@ class ApiEnv:
 
 
 def make_config(**overrides):
-    """Settings of `standin.write_config`: one identity user and two futures fronts."""
+    """Settings of `standin.write_config`: one identity user, two futures fronts and a securities front."""
     config = {
         "users": [{"login": USER, "password": PASSWORD, "user_name": USER}],
         "fronts": {
             LM_FRONT: {"kind": "futures", "accept_identity": True},
             REFUSING_FRONT: {"kind": "futures", "refuse_text": REFUSAL_TEXT},
+            STOCK_FRONT: {"kind": "securities", "accept_identity": True},
         },
     }
     config.update(overrides)
