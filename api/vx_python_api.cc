@@ -118,9 +118,13 @@ void VxPythonApi::InitAccounts(py::object account) {
     for (auto item : account.cast<py::list>()) {
       AddAccount(py::reinterpret_borrow<py::object>(item));
     }
-    return;
+  } else {
+    AddAccount(account);
   }
-  AddAccount(account);
+  // An empty list gives no account, like None: the default local simulated account (everything after needs one).
+  if (accounts_.empty()) {
+    AddAccount(py::none());
+  }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 import dataclasses
 import os
 import shutil
+import time
 
 from kit import standin
 
@@ -50,3 +51,10 @@ def make_env(tmp_path, monkeypatch, **config_overrides):
     config_path = standin.write_config(str(tmp_path / "standin.json"), **make_config(**config_overrides))
     monkeypatch.setenv("PXLIB_STANDIN_CONFIG", config_path)
     return ApiEnv(md_url=md_dir, config_path=config_path)
+
+
+def wait_finished(api, order, seconds=10):
+    """Run the api object until the order (a view refreshed in place) is FINISHED; fail after `seconds`."""
+    deadline = time.time() + seconds
+    while order.status != "FINISHED":
+        assert api.wait_update(deadline), "order did not finish"

@@ -6,14 +6,13 @@ import os
 import subprocess
 import sys
 import textwrap
-import time
 import weakref
 
 import pytest
 
 from vxsdk2 import VxApi, VxLm, VxLmStock, VxSim
 from kit import api_env
-from kit.api_env import AUTH, STOCK_KEY, USER
+from kit.api_env import AUTH, STOCK_KEY, USER, wait_finished
 
 SYMBOL = "SSE.600000"
 ORDINARY_NAMES = ("get_account", "get_order", "get_trade", "get_position", "insert_order", "cancel_order")
@@ -38,12 +37,6 @@ def api(env, restore_ordinary_names):
     api = VxApi(VxLmStock(_td_url=api_env.STOCK_FRONT), auth=AUTH, _md_url=env.md_url, disable_print=True)
     yield api
     api.close()
-
-
-def wait_finished(api, order):
-    deadline = time.time() + 10
-    while order.status != "FINISHED":
-        assert api.wait_update(deadline), "order did not finish"
 
 
 def test_lone_securities_account_rebinds_the_ordinary_names(api):
@@ -211,6 +204,14 @@ def test_accounts_without_a_key_before_login_are_all_started(env):
         assert api._get_stock_account().available > 0
         futures_order = api.insert_order("DCE.m2409", "BUY", "OPEN", 1, 3000.0, account=lm)
         assert futures_order.order_id in api.get_order(account=lm)
+    finally:
+        api.close()
+
+
+def test_empty_account_list_gives_the_default_local_account(env):
+    api = VxApi([], auth=AUTH, _md_url=env.md_url, disable_print=True)
+    try:
+        assert api.get_account().balance == 10_000_000
     finally:
         api.close()
 
