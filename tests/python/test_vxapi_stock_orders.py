@@ -153,10 +153,20 @@ def test_refused_orders_raise_and_send_nothing(api, args, message):
     assert len(api.get_order()) == 0
 
 
-def test_order_the_front_refuses_is_a_finished_order(api):
-    # More than the funds can pay: the front keeps a finished record carrying its reason.
-    order = api.insert_order(SYMBOL, "BUY", 100_000_000, 7.0)
-    assert order.status == "FINISHED" and order.status_msg == "可用资金不足"
+@pytest.mark.parametrize(
+    "symbol, volume, price, local, message",
+    [
+        # More than the funds can pay: the front keeps a finished record carrying its reason.
+        pytest.param("SSE.601318", 1_000_000, 42.0, False, "可用资金不足", id="refused-with-record"),
+        # Above the largest order volume: no record at the front, so a local finished order stands for it.
+        pytest.param(SYMBOL, 1_000_001, 7.0, True, "下单数量超过最大下单量 1000000", id="refused-without-record"),
+    ],
+)
+def test_order_the_front_refuses_is_a_finished_order(api, symbol, volume, price, local, message):
+    order = api.insert_order(symbol, "BUY", volume, price)
+    assert order.status == "FINISHED" and order.status_msg == message
+    assert order.order_id.startswith("vxsdk2|") == local
+    assert order.volume_orign == volume and order.user_id == STOCK_KEY
 
 
 def test_lookups_of_unknown_ids_are_none(api):
