@@ -166,7 +166,8 @@ def test_order_the_front_refuses_is_a_finished_order(api, symbol, volume, price,
     order = api.insert_order(symbol, "BUY", volume, price)
     assert order.status == "FINISHED" and order.status_msg == message
     assert order.order_id.startswith("vxsdk2|") == local
-    assert order.volume_orign == volume and order.user_id == STOCK_KEY
+    assert order.volume_orign == volume
+    assert f"{STOCK_KEY}|{order.order_id}" in api.get_order()
 
 
 def test_lookups_of_unknown_ids_are_none(api):
