@@ -27,6 +27,7 @@ class VxAuth;
 class TickWrapper;
 class KlineWrapper;
 class TradingStatusWorker;
+struct TradingStatus;
 
 namespace VxSdk2 {
 
@@ -164,6 +165,11 @@ class VxPythonApi {
   StockTradeNode GetStockTradeById(const std::string& trade_id);
   /// The whole securities trade table.
   StockTradeMap& GetStockTradeAll();
+
+  // --- trading status ---------------------------------------------------------------------------
+  /// Return the live status of `symbol`, connecting the worker and subscribing on first use and waiting for the
+  /// first status.
+  std::shared_ptr<TradingStatus> GetTradingStatus(const std::string& symbol);
 
   /// True once Close has run.
   bool closed() const { return api_ == nullptr; }

@@ -1,8 +1,8 @@
-"""Securities job: a short stock strategy over the bundled data with a Lumo securities simulated account.
+"""Securities demo: a short stock strategy over the bundled data with a Lumo securities simulated account.
 
 With a `VxLmStock` as its only account the api object trades stocks through the ordinary names: it buys 100
 shares of the bundled SSE stock at the ask, waits for the fill and prints the securities position and funds.
-The job writes a demo configuration for the stand-in (a demo identity user with a freshly generated password,
+The demo writes a demo configuration for the stand-in (a demo identity user with a freshly generated password,
 stored only as a salted hash, and the securities front admitting that user) and points PXLIB_STANDIN_CONFIG
 at it.
 """
@@ -10,7 +10,7 @@ import os
 import sys
 import tempfile
 
-from main_job import write_demo_identity
+from demo_identity import write_demo_identity
 
 SYMBOL = "SSE.600000"
 VOLUME = 100

@@ -9,6 +9,7 @@
 #include "module/serial_methods.h"
 #include "module/symbol_info_method.h"
 #include "module/registrations.h"
+#include "objects/trading_status.h"
 
 namespace VxSdk2 {
 
@@ -304,6 +305,32 @@ Args:
     volume (int): 下单股数
 )";
 
+constexpr const char* kGetTradingStatusDoc = R"(
+获取指定合约的交易状态
+
+Args:
+    symbol (str): 合约代码
+
+Returns:
+    vxsdk2.TradingStatus: 返回指定合约的交易状态引用. 对于每个在交易所交易的品种, 它在任意时刻都处于以下三种状态之一:
+        * AUCTIONORDERING : 集合竞价报单, 允许用户报单, 报单不会立即成交, 而是等到集合竞价撮合阶段成交
+        * CONTINOUS : 连续交易, 主要的交易时段
+        * NOTRADING : 非交易时段, 例如午休时间、收盘时间、集合竞价撮合. 不允许用户报单
+
+Example::
+
+    # 在集合竞价报单阶段开仓
+    from vxsdk2 import VxApi, VxAuth, VxCtp
+    account = VxCtp("交易服务器地址", "期货公司代码", "AppID", "授权码", "用户名", "密码")
+    api = VxApi(account, auth=VxAuth("Orvane账户", "账户密码"))
+    ts = api.get_trading_status("SHFE.cu2201")
+    while True:
+        api.wait_update()
+        if ts.trade_status == "AUCTIONORDERING":
+            order = api.insert_order("SHFE.cu2201", "BUY", "OPEN", 1, 71400)
+            break
+)";
+
 }  // namespace
 
 void RegisterVxApi(py::module_& m) {
@@ -352,7 +379,8 @@ void RegisterVxApi(py::module_& m) {
            py::arg("expired") = py::none(), py::arg("has_A") = py::none(), kQueryOptionsDoc)
       .def("query_all_level_options", &Api::QueryAllLevelOptions, py::arg("underlying_symbol"),
            py::arg("underlying_price"), py::arg("option_class"), py::arg("exercise_year") = 0,
-           py::arg("exercise_month") = 0, py::arg("has_A") = py::none(), kQueryAllLevelOptionsDoc);
+           py::arg("exercise_month") = 0, py::arg("has_A") = py::none(), kQueryAllLevelOptionsDoc)
+      .def("get_trading_status", &Api::GetTradingStatus, py::arg("symbol"), kGetTradingStatusDoc);
   cls.def("_insert_stock_order", &Api::InsertStockOrder, py::arg("symbol") = "", py::arg("direction") = "",
           py::arg("volume") = 0, py::arg("limit_price") = py::none(), kInsertStockOrderDoc)
       .def("_cancel_stock_order", &Api::CancelStockOrder, py::arg("order_or_order_id") = py::none())
