@@ -77,9 +77,6 @@ void VxPythonApi::RunMarketMakers() {}
 // Target-position agents arrive with their own feature; the map stays empty until then.
 void VxPythonApi::CheckTargetPosAgents() {}
 
-// The trading-status worker arrives with its own feature; no worker exists until then.
-void VxPythonApi::DrainTradingStatus() {}
-
 void VxPythonApi::FinishBacktestStep(bool changed) {
   const std::shared_ptr<pxlib::md::BackTestService> service = options_.backtest;
   const pxlib::md::BackTestServiceStatus status = service->GetStatus();

@@ -201,11 +201,6 @@ void VxPythonApi::RefileAccountsByKey() {
   accounts_ = std::move(refiled);
 }
 
-void VxPythonApi::CreateTradingStatusWorker() {
-  // The trading-status worker comes with its own feature; until then the api object has none and the update
-  // loop skips its step.
-}
-
 void VxPythonApi::RunStockModeSnippet() {
   if (accounts_.size() != 1 || accounts_.begin()->second->kind != kVxLmStockKind) {
     return;
@@ -219,6 +214,8 @@ void VxPythonApi::RunStockModeSnippet() {
 }
 
 void VxPythonApi::Close() {
+  // Stops and joins the worker thread; status objects that Python holds stay readable.
+  trading_status_worker_.reset();
   if (auth_) {
     if (auth_->identity_client) {
       auth_->identity_client->Close();
