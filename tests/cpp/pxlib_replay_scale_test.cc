@@ -44,7 +44,7 @@ std::string Text(int64_t china_midnight, int hour, int minute) {
   const std::time_t at = static_cast<std::time_t>(seconds);
   std::tm fields{};
   gmtime_r(&at, &fields);
-  char text[32];
+  char text[64];  // room for any field values, so the text is never cut
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", fields.tm_year + 1900, fields.tm_mon + 1,
                 fields.tm_mday, hour, minute);
   return text;
