@@ -13,6 +13,7 @@
 #include "api/backtest.h"
 #include "api/debug_log.h"
 #include "api/wait_limit.h"
+#include "core/api_turn.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
 #include "core/waits.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr const char* kDisclaimer =
     "Vexa2 使用提示: 使用 vxsdk2 即表示您已阅读并同意 https://www.orvane.com/vxsdk2/disclaimer 上发布的免责声明条款, "
     "如不同意请立即停止使用.";
+
+constexpr const char* kAccountKindErrorText = "账户类型填写错误, 请检查参数是否输入正确.";
 
 // Securities mode: the ordinary names of the class call the securities members from now on, for every api object.
 constexpr const char* kStockModeSnippet = R"(
@@ -117,6 +120,8 @@ void VxPythonApi::InitAccounts(py::object account) {
     for (auto item : account.cast<py::list>()) {
       AddAccount(py::reinterpret_borrow<py::object>(item));
     }
+    // An empty list names no account at all, and every later step works on the first account.
+    if (accounts_.empty()) throw std::invalid_argument(kAccountKindErrorText);
     return;
   }
   AddAccount(account);
@@ -142,7 +147,7 @@ void VxPythonApi::AddAccount(py::object account) {
   } else if (!(TryShareAccount<VxSim>(account, shared) || TryShareAccount<VxAccount>(account, shared) ||
                TryShareAccount<VxLm>(account, shared) || TryShareAccount<VxCtp>(account, shared) ||
                TryShareAccount<VxRohon>(account, shared) || TryShareAccount<VxLmStock>(account, shared))) {
-    throw std::invalid_argument("账户类型填写错误, 请检查参数是否输入正确.");
+    throw std::invalid_argument(kAccountKindErrorText);
   }
   accounts_[shared->account_key] = shared;
 }
@@ -188,6 +193,7 @@ void VxPythonApi::SubscribeInstrumentInfo() {
 void VxPythonApi::StartAccounts() {
   const auto callback = MakeNoticeCallback();
   for (auto& [key, account] : accounts_) {
+    account->api_turn = turn_;
     account->SubscribeNotices(api_, callback);
     account->Login(api_, auth_);
     account->SubscribeOrderNotices(callback);
@@ -246,6 +252,8 @@ VxPythonApi::NoticeCallback VxPythonApi::MakeNoticeCallback() const {
 }
 
 std::string VxPythonApi::NextRequestId() { return pxlib::NextRequestId(random_); }
+
+ThreadTurn::Entry VxPythonApi::EnterTurn() { return EnterApiTurn(*turn_); }
 
 void VxPythonApi::RequireOpen() const {
   if (api_ == nullptr) {

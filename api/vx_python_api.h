@@ -15,6 +15,7 @@
 #include <pybind11/pybind11.h>
 
 #include "core/content_node.h"
+#include "core/thread_turn.h"
 #include "core/md_records.h"
 #include "core/future_records.h"
 #include "core/node_db.h"
@@ -137,6 +138,10 @@ class VxPythonApi {
   /// True once Close has run.
   bool closed() const { return api_ == nullptr; }
 
+  /// Enter the api object on the calling thread for the length of a call; throws std::runtime_error while
+  /// another thread is inside. Bound members enter through the caster of api_turn_caster.h.
+  ThreadTurn::Entry EnterTurn();
+
  private:
   void InitAuth(pybind11::object auth);
   void InitAccounts(pybind11::object account);
@@ -179,6 +184,10 @@ class VxPythonApi {
   std::map<std::string, std::shared_ptr<pxlib::extension::TargetPosAgent>> target_pos_agents_;
   std::shared_ptr<Subscribed> subscribed_;
   std::shared_ptr<TradingStatusWorker> trading_status_worker_;
+  // Shared with the accounts, whose own bound members reach the library through this api object.
+  std::shared_ptr<ThreadTurn> turn_ = std::make_shared<ThreadTurn>();
 };
 
 }  // namespace VxSdk2
+
+#include "api/api_turn_caster.h"

@@ -111,8 +111,15 @@ void StandinApi::FailNextCommand(int32_t command_id, int32_t code, std::string t
   forced_failures_[command_id] = ForcedFailure{code, std::move(text), keep_record};
 }
 
+StandinApi::Turn StandinApi::EnterTurn() {
+  auto entry = turn_.TryEnter();
+  if (!entry) throw std::runtime_error("pxlib api object is in use by another thread");
+  return std::move(*entry);
+}
+
 void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
   if (!command) return;
+  const Turn turn = EnterTurn();
   if (closed_) {
     Finish(*command, kClosed, "接口已关闭");
     return;
@@ -241,6 +248,7 @@ bool StandinApi::RunPass() {
 }
 
 bool StandinApi::RunOnce(int64_t timeout_ms) {
+  const Turn turn = EnterTurn();
   if (in_run_) throw std::logic_error("RunOnce called inside a run of the same api object");
   if (closed_) return false;
   in_run_ = true;
@@ -334,6 +342,7 @@ void StandinApi::AddNotice(const std::string& content) {
 std::string StandinApi::IdentityUserName() const { return UserNameOfToken(options_.access_token); }
 
 void StandinApi::Close() {
+  const Turn turn = EnterTurn();
   if (closed_) return;
   closed_ = true;
   while (!queue_.empty()) {

@@ -15,6 +15,7 @@
 
 #include "core/chart_data.h"
 #include "core/fieldlog.h"
+#include "core/thread_turn.h"
 #include "core/pxlib_api.h"
 #include "pxlib/backtest_service.h"
 #include "pxlib/charts.h"
@@ -25,6 +26,9 @@
 namespace pxlib::standin {
 
 /// Implement `pxlib::VxApi` for one strategy: everything happens inside `RunOnce` on the caller's thread.
+///
+/// `RunOnce`, `SendCommand` and `Close` are entered by one thread at a time: while one thread is inside, another
+/// thread's call throws std::runtime_error instead of racing it (calls nested on the same thread go ahead).
 class StandinApi final : public VxApi, private EngineContext, private ReplaySource {
  public:
   /// Make an api object logging through a copy of `logger`.
@@ -54,6 +58,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
     std::chrono::steady_clock::time_point sent;
     bool never_answer = false;
   };
+  using Turn = ThreadTurn::Entry;
   struct ForcedFailure {
     int32_t code = 0;
     std::string text;
@@ -80,6 +85,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
 
   /// Settle the open day in every engine, publish it and mark the replay finished.
   void FinishReplay();
+  /// Enter the api object on the calling thread; throws std::runtime_error while another thread is inside.
+  Turn EnterTurn();
   /// Run one pass; return true when it finished a command.
   bool RunPass();
   /// Handle one command; return its outcome (pending keeps it queued).
@@ -111,7 +118,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   int64_t notice_sequence_ = 0;
   int64_t forced_order_sequence_ = 0;
   bool pass_changed_ = false;
-  bool in_run_ = false;
+  ThreadTurn turn_;
+  bool in_run_ = false;  // touched only by the thread holding the turn
   bool closed_ = false;
 };
 
