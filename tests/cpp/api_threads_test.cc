@@ -96,11 +96,11 @@ class StandinApiThreadsTest : public testing::Test {
 TEST_F(StandinApiThreadsTest, SecondThreadIsRefusedWhileAnotherRuns) {
   std::atomic<bool> running{true};
   std::thread runner([&] {
-    // A run with nothing to do lasts its whole time-out; retry while the main thread happens to be inside.
-    for (;;) {
+    // Runs back to back for a while; a run refused because the main thread is inside is simply retried.
+    const auto end = std::chrono::steady_clock::now() + 500ms;
+    while (std::chrono::steady_clock::now() < end) {
       try {
-        api_->RunOnce(400);
-        break;
+        api_->RunOnce(50);
       } catch (const std::runtime_error&) {
       }
     }

@@ -47,10 +47,10 @@ def sample(param):
 
 def call_text(member, target, args):
     if member.name == "__init__" and target is None:
-        return f"vxsdk2.{member.cls}({', '.join(args)})"
+        return f"getattr(vxsdk2, {member.cls!r})({', '.join(args)})"
     if member.kind == "property":
-        return f"vars(vxsdk2.{member.cls})[{member.name!r}].fget({target})"
-    return f"vars(vxsdk2.{member.cls})[{member.name!r}]({target}, {', '.join(args)})"
+        return f"vars(getattr(vxsdk2, {member.cls!r}))[{member.name!r}].fget({target})"
+    return f"vars(getattr(vxsdk2, {member.cls!r}))[{member.name!r}]({target}, {', '.join(args)})"
 
 
 SETUP = """
@@ -107,7 +107,7 @@ def constructed_instances():
     for member in MEMBERS:
         if member.name == "__init__" and member.overload <= 1 and member.cls not in SETUP_INSTANCES:
             args = ", ".join(sample(param) for param in member.params)
-            lines += [f"try:", f"    instances[{member.cls!r}] = vxsdk2.{member.cls}({args})",
+            lines += [f"try:", f"    instances[{member.cls!r}] = getattr(vxsdk2, {member.cls!r})({args})",
                       f"except Exception as error:", f"    print('no instance of {member.cls}:', error)"]
     return "\n".join(lines)
 
@@ -188,7 +188,7 @@ def test_reported_crashes_in_a_fresh_interpreter(tmp_path, code, error, message)
         "try:\n"
         f"    {code}\n"
         "except Exception as raised:\n"
-        "    print(type(raised).__name__, raised)\n"
+        "    print(type(raised).__name__, str(raised).splitlines()[0])\n"
     )
     outcome = isolated.run_snippet(snippet, env={"PXLIB_STANDIN_CONFIG": env.config_path})
     assert outcome.returncode == 0, outcome.describe()
