@@ -27,8 +27,8 @@ SAMPLES_BY_NAME = {
 SAMPLES_BY_TYPE = {
     "str": "'x'", "int": "1", "float": "1.0", "bool": "False", "object": "None", "list": "[]", "dict": "{}",
     "List[str]": repr([SYMBOL]), "List[int]": "[1]", "List[List[str]]": "[]",
+    "datetime.datetime": "__import__('datetime').datetime(2024, 1, 2)",
 }
-SAMPLES_BY_TYPE["datetime.datetime"] = "__import__('datetime').datetime(2024, 1, 2)"
 BAD_VALUES = {"none": "None", "nan": "float('nan')", "foreign": "object()"}
 
 # Calls whose documented behaviour is to block: they would only show as a hang.
