@@ -107,10 +107,21 @@ void KlineWrapper::Refresh() {
   if (!chart_) return;
   for (auto& entry : field_changes_) entry.second.changed = false;
   const int32_t last = SummaryLastId(*chart_);
-  new_bar_ = last != last_id_;
+  const int32_t previous = last_id_;
+  new_bar_ = last != previous;
   last_id_ = last;
   const int32_t first = last - length_ + 1;
-  for (int32_t id = first; id <= last; ++id) {
+  int32_t from = first;
+  if (filled_ && previous >= first && previous <= last) {
+    // Bars before the previous last one never change again: they move up by the number of new bars, and
+    // only the previous last bar (it may have been replaced since) and the new ones are written.
+    if (last > previous) {
+      std::memmove(buffer_.data(), buffer_.data() + static_cast<size_t>(last - previous) * kColumnCount,
+                   static_cast<size_t>(previous - first + 1) * kColumnCount * sizeof(double));
+    }
+    from = previous;
+  }
+  for (int32_t id = from; id <= last; ++id) {
     double* row = buffer_.data() + static_cast<size_t>(id - first) * kColumnCount;
     const auto record = RecordOf(*chart_, id);
     pxlib::KlineRecord bar;
@@ -140,6 +151,7 @@ void KlineWrapper::Refresh() {
     price("close_oi", bar.close_oi);
     NoteField("duration", duration_, false);
   }
+  filled_ = true;
 }
 
 bool NearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-6; }

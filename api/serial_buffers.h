@@ -61,7 +61,8 @@ class KlineWrapper {
   /// Make a buffer of `length` rows of zeros for bars of `duration` seconds; needs the GIL.
   KlineWrapper(int32_t duration, int32_t length);
 
-  /// Rewrite every row from the chart and note whether a new bar began and which fields of the last bar moved.
+  /// Bring the rows up to date from the chart (new bars shift the kept rows up; only the previous last bar and
+  /// the new ones are written) and note whether a new bar began and which fields of the last bar moved.
   void Refresh();
 
   /// Return the bar duration in seconds.
@@ -89,6 +90,7 @@ class KlineWrapper {
   int32_t duration_;
   int32_t length_;
   int32_t last_id_ = -1;
+  bool filled_ = false;  // every row has been written once
   bool new_bar_ = false;
   std::map<std::string, FieldChange> field_changes_;
   pybind11::list columns_;

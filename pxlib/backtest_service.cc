@@ -36,7 +36,12 @@ int64_t TradingDayEnd(int64_t days) {
 
 int64_t ReplayStartOf(int64_t bound_ns) {
   const auto date = LocalMidnightDate(bound_ns);
-  return date ? TradingDayEnd(*date - 1) : bound_ns;
+  if (!date) return bound_ns;
+  // Trading day D opens with its night session, held on the evening of the trading day before: the
+  // weekday before D (Friday for a Monday). Days off between are closed, evenings included.
+  const int64_t weekday = ((*date + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday; Monday is 0
+  const int64_t back = weekday == 0 ? 3 : weekday == 6 ? 2 : 1;
+  return TradingDayEnd(*date - back);
 }
 
 int64_t ReplayEndOf(int64_t bound_ns) {

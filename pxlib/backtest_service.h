@@ -62,7 +62,8 @@ class ReplayService final : public md::BackTestService {
 };
 
 /// Return the replay start for a bound: a local midnight (machine zone) of date D is the beginning of trading
-/// day D (18:00 UTC+8 of the day before); other values are taken as they are.
+/// day D, 18:00 UTC+8 of the weekday before D (Friday's evening for a Monday, so that its night session is
+/// replayed); other values are taken as they are.
 int64_t ReplayStartOf(int64_t bound_ns);
 /// Return the replay end for a bound: a local midnight of date D is the end of trading day D (18:00 UTC+8 of
 /// D); other values are taken as they are.

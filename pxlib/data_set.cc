@@ -3,9 +3,12 @@
 
 #include "core/rapidjson_config.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -146,86 +149,105 @@ std::shared_ptr<md::Instrument> InstrumentFrom(const rapidjson::Value& object) {
   return record;
 }
 
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    cells.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (!cells.empty() && !cells.back().empty() && cells.back().back() == '\r') cells.back().pop_back();
-  return cells;
+using Field = TickColumns::Field;
+using Column = TickColumns::Column;
+
+constexpr double kMaxWholeVolume = 9007199254740992.0;  // 2^53: every whole number below is exact
+
+// The field a column or pushed member name stands for; nothing for an unknown name.
+std::optional<Column> ColumnNamed(std::string_view name) {
+  static const std::map<std::string_view, Field> plain = {
+      {"datetime", Field::kDatetime},       {"trading_day", Field::kTradingDay}, {"last_price", Field::kLastPrice},
+      {"volume", Field::kVolume},           {"amount", Field::kAmount},          {"open_interest", Field::kOpenInterest},
+      {"upper_limit", Field::kUpperLimit},  {"lower_limit", Field::kLowerLimit}, {"settlement", Field::kSettlement},
+      {"symbol", Field::kIgnored}};
+  if (const auto it = plain.find(name); it != plain.end()) return Column{it->second, 0};
+  const auto level = [&name](size_t at) { return name.size() == at + 1 && name[at] >= '1' && name[at] <= '5'; };
+  const auto starts = [&name](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
+  if (starts("bid_price") && level(9)) return Column{Field::kBidPrice, static_cast<uint8_t>(name[9] - '1')};
+  if (starts("ask_price") && level(9)) return Column{Field::kAskPrice, static_cast<uint8_t>(name[9] - '1')};
+  if (starts("bid_volume") && level(10)) return Column{Field::kBidVolume, static_cast<uint8_t>(name[10] - '1')};
+  if (starts("ask_volume") && level(10)) return Column{Field::kAskVolume, static_cast<uint8_t>(name[10] - '1')};
+  return std::nullopt;
 }
 
-double CellNumber(const std::string& cell, double fallback) {
-  if (cell.empty()) return fallback;
-  size_t used = 0;
-  const double value = std::stod(cell, &used);
-  if (used != cell.size()) throw std::invalid_argument("not a number: " + cell);
+// A number cell: empty is absent; anything else must be a finite number written out whole.
+std::optional<double> CellValue(std::string_view cell) {
+  if (cell.empty()) return std::nullopt;
+  double value = 0;
+  const char* end = cell.data() + cell.size();
+  const auto [used, error] = std::from_chars(cell.data(), end, value);
+  if (error != std::errc() || used != end || !std::isfinite(value)) {
+    throw std::invalid_argument("not a finite number: " + std::string(cell.substr(0, 40)));
+  }
   return value;
 }
 
-// Fill one tick field from a named value; shared by the CSV and the pushed-JSON readers.
-void SetTickField(TickRow& tick, const std::string& name, double value, const std::string& text) {
-  if (name == "datetime") {
-    tick.datetime = ParseChinaDateTime(text);
-  } else if (name == "trading_day") {
-    tick.trading_day = text;
-  } else if (name == "last_price") {
-    tick.last_price = value;
-  } else if (name == "volume") {
-    tick.volume = static_cast<int64_t>(value);
-  } else if (name == "amount") {
-    tick.amount = value;
-  } else if (name == "open_interest") {
-    tick.open_interest = static_cast<int64_t>(value);
-  } else if (name == "upper_limit") {
-    tick.upper_limit = value;
-  } else if (name == "lower_limit") {
-    tick.lower_limit = value;
-  } else if (name == "settlement") {
-    tick.settlement = value;
-  } else if (name.size() == 10 && (name.rfind("bid_price", 0) == 0 || name.rfind("ask_price", 0) == 0) &&
-             name[9] >= '1' && name[9] <= '5') {
-    (name[0] == 'b' ? tick.bid_price : tick.ask_price)[name[9] - '1'] = value;
-  } else if (name.size() == 11 && (name.rfind("bid_volume", 0) == 0 || name.rfind("ask_volume", 0) == 0) &&
-             name[10] >= '1' && name[10] <= '5') {
-    (name[0] == 'b' ? tick.bid_volume : tick.ask_volume)[name[10] - '1'] =
-        std::isnan(value) ? 0 : static_cast<int32_t>(value);
-  } else if (name != "symbol") {
-    throw std::invalid_argument("unknown tick field " + name);
+// A volume must be a whole, non-negative number that its field holds exactly.
+int64_t WholeVolume(double value, double limit, const char* what) {
+  if (value < 0 || value > limit || value != std::floor(value)) {
+    throw std::invalid_argument(std::string(what) + " out of range");
+  }
+  return static_cast<int64_t>(value);
+}
+
+// Set one numeric field from a present (finite) or absent value: absent prices read NaN, absent volumes 0.
+void SetNumber(TickRow& tick, Column column, std::optional<double> value) {
+  const double price = value.value_or(kNaN);
+  switch (column.field) {
+    case Field::kLastPrice: tick.last_price = price; break;
+    case Field::kAmount: tick.amount = price; break;
+    case Field::kUpperLimit: tick.upper_limit = price; break;
+    case Field::kLowerLimit: tick.lower_limit = price; break;
+    case Field::kSettlement: tick.settlement = price; break;
+    case Field::kBidPrice: tick.bid_price[column.level] = price; break;
+    case Field::kAskPrice: tick.ask_price[column.level] = price; break;
+    case Field::kVolume: tick.volume = WholeVolume(value.value_or(0), kMaxWholeVolume, "volume"); break;
+    case Field::kOpenInterest:
+      tick.open_interest = WholeVolume(value.value_or(0), kMaxWholeVolume, "open_interest");
+      break;
+    case Field::kBidVolume:
+      tick.bid_volume[column.level] = static_cast<int32_t>(WholeVolume(value.value_or(0), 2147483647.0, "bid_volume"));
+      break;
+    case Field::kAskVolume:
+      tick.ask_volume[column.level] = static_cast<int32_t>(WholeVolume(value.value_or(0), 2147483647.0, "ask_volume"));
+      break;
+    case Field::kDatetime:
+    case Field::kTradingDay:
+    case Field::kIgnored:
+      break;
   }
 }
 
-std::vector<TickRow> ReadTicks(const std::string& path) {
-  std::vector<TickRow> ticks;
-  std::ifstream file(path);
-  if (!file) return ticks;
-  std::string line;
-  if (!std::getline(file, line)) return ticks;
-  const auto header = SplitCsvLine(line);
-  int line_number = 1;
-  while (std::getline(file, line)) {
-    ++line_number;
-    if (line.empty() || line == "\r") continue;
-    const auto cells = SplitCsvLine(line);
-    if (cells.size() != header.size()) {
-      throw DataSetUnreachable(path + ":" + std::to_string(line_number) + ": wrong number of cells");
+// Set one field from its text (a CSV cell or a pushed string).
+void SetText(TickRow& tick, Column column, std::string_view text) {
+  if (column.field == Field::kDatetime) {
+    tick.datetime = ParseChinaDateTime(text);
+  } else if (column.field == Field::kTradingDay) {
+    if (!text.empty() && TradingDayNumber(text) == 0) {
+      throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
     }
-    TickRow tick;
-    try {
-      for (size_t i = 0; i < cells.size(); ++i) {
-        const bool text_field = header[i] == "datetime" || header[i] == "trading_day";
-        SetTickField(tick, header[i], text_field ? 0 : CellNumber(cells[i], kNaN), cells[i]);
-      }
-    } catch (const std::exception& error) {
-      throw DataSetUnreachable(path + ":" + std::to_string(line_number) + ": " + error.what());
-    }
-    ticks.push_back(std::move(tick));
+    tick.trading_day.assign(text.data(), text.size());
+  } else if (column.field != Field::kIgnored) {
+    SetNumber(tick, column, CellValue(text));
   }
-  return ticks;
+}
+
+bool ReadDigits(std::string_view text, size_t at, size_t count, int& out) {
+  out = 0;
+  if (at + count > text.size()) return false;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+bool ValidDate(int year, int month, int day) {
+  static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return !(month == 2 && day == 29 && !leap);
 }
 
 }  // namespace
@@ -235,21 +257,96 @@ TickRow::TickRow() {
   upper_limit = lower_limit = settlement = kNaN;
 }
 
-int64_t ParseChinaDateTime(const std::string& text) {
-  // "YYYY-MM-DD HH:MM:SS" with an optional fraction of up to nine digits.
-  const size_t dot = text.find('.');
-  const std::string whole = text.substr(0, dot);
+int64_t ParseChinaDateTime(std::string_view text) {
+  // "YYYY-MM-DD HH:MM:SS" with an optional fraction of up to nine digits, read without allocating: tick
+  // files hold one per line.
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  const bool whole = text.size() >= 19 && ReadDigits(text, 0, 4, year) && text[4] == '-' &&
+                     ReadDigits(text, 5, 2, month) && text[7] == '-' && ReadDigits(text, 8, 2, day) &&
+                     text[10] == ' ' && ReadDigits(text, 11, 2, hour) && text[13] == ':' &&
+                     ReadDigits(text, 14, 2, minute) && text[16] == ':' && ReadDigits(text, 17, 2, second) &&
+                     ValidDate(year, month, day) && hour < 24 && minute < 60 && second < 60;
+  const auto refuse = [&text]() { return std::invalid_argument("bad date-time " + std::string(text.substr(0, 40))); };
+  if (!whole) throw refuse();
   int64_t nanos = 0;
-  if (dot != std::string::npos) {
-    const std::string fraction = text.substr(dot + 1);
-    if (fraction.empty() || fraction.size() > 9) throw std::invalid_argument("bad date-time " + text);
+  if (text.size() > 19) {
+    const std::string_view fraction = text.substr(20);
+    if (text[19] != '.' || fraction.empty() || fraction.size() > 9) throw refuse();
     for (size_t i = 0; i < 9; ++i) {
       const char c = i < fraction.size() ? fraction[i] : '0';
-      if (c < '0' || c > '9') throw std::invalid_argument("bad date-time " + text);
+      if (c < '0' || c > '9') throw refuse();
       nanos = nanos * 10 + (c - '0');
     }
   }
-  return ParseLocalDateTime(whole.c_str(), nullptr, 8, 0) + nanos;
+  const int64_t local_seconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                                hour * 3600 + minute * 60 + second;
+  return (local_seconds - 8 * 3600) * 1'000'000'000 + nanos;
+}
+
+int32_t TradingDayNumber(std::string_view day) {
+  int year = 0, month = 0, mday = 0;
+  if (day.size() != 8 || !ReadDigits(day, 0, 4, year) || !ReadDigits(day, 4, 2, month) ||
+      !ReadDigits(day, 6, 2, mday) || !ValidDate(year, month, mday)) {
+    return 0;
+  }
+  return year * 10000 + month * 100 + mday;
+}
+
+TickColumns ParseTickHeader(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TickColumns result;
+  std::set<std::string_view> seen;
+  bool has_datetime = false;
+  for (size_t start = 0;;) {
+    const size_t comma = line.find(',', start);
+    const std::string_view name = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const auto column = ColumnNamed(name);
+    if (!column) throw std::invalid_argument("unknown tick field " + std::string(name.substr(0, 40)));
+    if (!seen.insert(name).second) throw std::invalid_argument("repeated tick field " + std::string(name));
+    has_datetime = has_datetime || column->field == Field::kDatetime;
+    result.columns.push_back(*column);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (!has_datetime) throw std::invalid_argument("the header has no datetime column");
+  return result;
+}
+
+TickRow ParseTickLine(const TickColumns& columns, std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TickRow tick;
+  size_t start = 0;
+  for (size_t i = 0; i < columns.columns.size(); ++i) {
+    if (start > line.size()) throw std::invalid_argument("wrong number of cells");
+    const size_t comma = line.find(',', start);
+    const bool last = i + 1 == columns.columns.size();
+    if (last != (comma == std::string_view::npos)) throw std::invalid_argument("wrong number of cells");
+    const std::string_view cell = line.substr(start, last ? std::string_view::npos : comma - start);
+    SetText(tick, columns.columns[i], cell);
+    start = last ? line.size() + 1 : comma + 1;
+  }
+  return tick;
+}
+
+int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string_view datetime;
+  size_t start = 0;
+  for (const auto& column : columns.columns) {
+    const size_t comma = line.find(',', start);
+    const std::string_view cell = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (column.field == Field::kTradingDay && !cell.empty()) return TradingDayNumber(cell);
+    if (column.field == Field::kDatetime) datetime = cell;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  try {
+    // Without a trading_day cell the day is that of the instant, an evening counting as the next day.
+    const auto fields = ToCalendarFields(ParseChinaDateTime(datetime) + 6 * 3600 * 1'000'000'000LL, 8);
+    return (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
 }
 
 std::shared_ptr<md::Instrument> ParseInstrumentJson(const std::string& json_text) {
@@ -268,13 +365,20 @@ TickRow TickFrom(const rapidjson::Value& document, int64_t now, std::string& sym
   symbol = Text(document, "symbol");
   if (symbol.empty()) throw std::invalid_argument("tick needs a symbol");
   for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
-    const std::string name(it->name.GetString(), it->name.GetStringLength());
+    const std::string_view name(it->name.GetString(), it->name.GetStringLength());
+    const auto column = ColumnNamed(name);
+    if (!column) throw std::invalid_argument("unknown tick field " + std::string(name.substr(0, 40)));
+    const bool text_field = column->field == Field::kDatetime || column->field == Field::kTradingDay;
     if (it->value.IsString()) {
-      SetTickField(tick, name, kNaN, it->value.GetString());
-    } else if (it->value.IsNumber()) {
-      SetTickField(tick, name, it->value.GetDouble(), {});
+      // Numbers may come as text; text that is no finite number is refused, never read as NaN.
+      SetText(tick, *column, {it->value.GetString(), it->value.GetStringLength()});
+    } else if (it->value.IsNumber() && !text_field) {
+      const double value = it->value.GetDouble();
+      if (!std::isfinite(value)) throw std::invalid_argument(std::string(name) + " is not a finite number");
+      SetNumber(tick, *column, value);
     } else if (!it->value.IsNull()) {
-      throw std::invalid_argument("tick field " + name + " must be a number or text");
+      throw std::invalid_argument("tick field " + std::string(name) + " must be " +
+                                  (text_field ? "text" : "a number or text"));
     }
   }
   return tick;
@@ -344,23 +448,88 @@ void DataSet::PutInstrument(std::shared_ptr<const md::Instrument> instrument) {
   instruments_[instrument->symbol] = std::move(instrument);
 }
 
-const std::vector<TickRow>& DataSet::Ticks(const std::string& symbol) {
-  const auto found = ticks_.find(symbol);
-  if (found != ticks_.end()) return found->second;
+std::string DataSet::TickPathOf(const std::string& symbol) const {
   // Symbols name files; refuse anything that could leave the ticks directory.
-  std::vector<TickRow> ticks;
-  if (symbol.find('/') == std::string::npos && symbol.find("..") == std::string::npos && !symbol.empty()) {
-    ticks = ReadTicks(directory_ + "/ticks/" + symbol + ".csv");
+  if (symbol.empty() || symbol.find('/') != std::string::npos || symbol.find("..") != std::string::npos) return {};
+  std::string path = directory_ + "/ticks/" + symbol + ".csv";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
+  const auto instrument = instruments_.find(symbol);
+  if (instrument != instruments_.end() && instrument->second->ins_class == 1 &&
+      !instrument->second->underlying_symbol.empty() && instrument->second->underlying_symbol != symbol) {
+    return TickPathOf(instrument->second->underlying_symbol);
   }
-  if (ticks.empty()) {
-    const auto instrument = instruments_.find(symbol);
-    if (instrument != instruments_.end() && instrument->second->ins_class == 1 &&
-        !instrument->second->underlying_symbol.empty() && instrument->second->underlying_symbol != symbol) {
-      ticks = Ticks(instrument->second->underlying_symbol);
+  return {};
+}
+
+const std::vector<std::string>& DataSet::TickFileSymbols() {
+  if (tick_file_symbols_) return *tick_file_symbols_;
+  tick_file_symbols_.emplace();
+  const std::string ticks = directory_ + "/ticks";
+  if (DIR* dir = ::opendir(ticks.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) {
+        tick_file_symbols_->push_back(name.substr(0, name.size() - 4));
+      }
+    }
+    ::closedir(dir);
+  }
+  std::sort(tick_file_symbols_->begin(), tick_file_symbols_->end());
+  return *tick_file_symbols_;
+}
+
+int32_t DataSet::FirstTradingDayFrom(const std::string& file_symbol, int32_t day) {
+  DayProbe& probe = day_probes_[file_symbol];
+  if (probe.asked != 0 && day >= probe.asked && (probe.answer == 0 || day <= probe.answer)) return probe.answer;
+  probe.asked = day;
+  probe.answer = 0;
+  std::ifstream file(directory_ + "/ticks/" + file_symbol + ".csv", std::ios::binary);
+  std::string line;
+  if (!file || !std::getline(file, line)) return 0;
+  TickColumns columns;
+  try {
+    columns = ParseTickHeader(line);
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+  const std::streamoff data_start = file.tellg();
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  // The day of the first whole line starting at or after `offset`, with where that line starts.
+  const auto day_after = [&](std::streamoff offset, std::streamoff& line_start) -> int32_t {
+    file.clear();
+    file.seekg(offset);
+    if (offset > data_start) std::getline(file, line);  // the rest of a line cut in two
+    for (;;) {
+      line_start = file.tellg();
+      if (line_start < 0 || !std::getline(file, line)) return 0;
+      ++calendar_probes_;
+      if (line.empty() || line == "\r") continue;
+      return TradingDayOfLine(columns, line);
+    }
+  };
+  // Bisect for the first line whose day is at or after `day`: days never fall along a time-ordered file.
+  std::streamoff low = data_start, high = size;
+  while (high - low > 4096) {
+    const std::streamoff middle = low + (high - low) / 2;
+    std::streamoff line_start = 0;
+    const int32_t found = day_after(middle, line_start);
+    if (found != 0 && found < day) {
+      low = middle;
+    } else {
+      high = middle;
     }
   }
-  for (const auto& tick : ticks) calendar_.insert(tick.trading_day);
-  return ticks_.emplace(symbol, std::move(ticks)).first->second;
+  std::streamoff line_start = 0;
+  for (int32_t found = day_after(low, line_start); line_start >= 0 && line_start < size;
+       found = day_after(line_start + 1, line_start)) {
+    if (found >= day) {
+      probe.answer = found;
+      break;
+    }
+  }
+  return probe.answer;
 }
 
 std::string DataSetDirectoryOf(const std::string& address) {

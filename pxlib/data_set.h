@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/md_records.h"
@@ -38,7 +40,35 @@ class DataSetUnreachable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Instruments and ticks of one data-set directory; ticks are read on first use.
+/// The columns of a tick file, in file order, read from its header line.
+struct TickColumns {
+  /// What a column holds; `kIgnored` columns (a "symbol" column) are read past.
+  enum class Field : uint8_t {
+    kIgnored, kDatetime, kTradingDay, kLastPrice, kVolume, kAmount, kOpenInterest, kUpperLimit, kLowerLimit,
+    kSettlement, kBidPrice, kAskPrice, kBidVolume, kAskVolume
+  };
+  struct Column {
+    Field field = Field::kIgnored;
+    uint8_t level = 0;  // 0-4 for the five price levels
+  };
+  std::vector<Column> columns;
+};
+
+/// Read the header line of a tick file; throw std::invalid_argument for an unknown or repeated column
+/// or a header without "datetime".
+TickColumns ParseTickHeader(std::string_view line);
+/// Read one data line of a tick file; throw std::invalid_argument naming the reason (wrong number of
+/// cells, a bad date-time or trading day, a value that is not a finite number, a volume that is not a
+/// whole number in range).
+TickRow ParseTickLine(const TickColumns& columns, std::string_view line);
+/// Return the trading day of a data line ("YYYYMMDD" as a number, from its trading_day cell, else from its
+/// date-time); 0 when the line has neither in a readable form.
+int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line);
+/// Return "YYYYMMDD" as a number, 0 for any other text.
+int32_t TradingDayNumber(std::string_view day);
+
+/// Instruments of one data-set directory and access to its tick files, which are opened one symbol at a
+/// time and read forwards as the replay advances (see TickFile).
 class DataSet {
  public:
   /// Open a directory; throw `DataSetUnreachable` when its instruments.json cannot be read or parsed.
@@ -50,18 +80,34 @@ class DataSet {
   const std::map<std::string, std::shared_ptr<const md::Instrument>>& instruments() const { return instruments_; }
   /// Add or replace one instrument (a pushed instrument line).
   void PutInstrument(std::shared_ptr<const md::Instrument> instrument);
-  /// Return the ticks of a symbol in time order; a continuous contract without a file uses its
-  /// underlying's ticks. Empty when there are none.
-  const std::vector<TickRow>& Ticks(const std::string& symbol);
-  /// Return the trading days ("YYYYMMDD") of every tick file read so far.
-  const std::set<std::string>& calendar() const { return calendar_; }
+  /// Return the path of a symbol's tick file: its own, else (a continuous contract) its underlying's;
+  /// "" when there is none. Symbols that could leave the ticks directory have none.
+  std::string TickPathOf(const std::string& symbol) const;
+  /// Return the symbols that have a tick file of their own (the ticks directory's listing, read once).
+  const std::vector<std::string>& TickFileSymbols();
+  /// Return the first trading day (YYYYMMDD number) at or after `day` in the tick file of `file_symbol`,
+  /// found by bisecting the time-ordered file (a few lines read); 0 when there is none. Results are kept,
+  /// so that a calendar walking forwards reads each file a few lines per gap it asks about.
+  int32_t FirstTradingDayFrom(const std::string& file_symbol, int32_t day);
+  /// Count a tick file opened for streaming ticks (a test hook reads the counts).
+  void NoteTicksOpened(const std::string& symbol) { ++ticks_opened_[symbol]; }
+  /// Return how often each symbol's ticks were opened for streaming.
+  const std::map<std::string, int32_t>& ticks_opened() const { return ticks_opened_; }
+  /// Return how many tick-file lines the calendar has read while bisecting (a test hook reads it).
+  int64_t calendar_probes() const { return calendar_probes_; }
 
  private:
+  struct DayProbe {
+    int32_t asked = 0;   // the `day` of the last question
+    int32_t answer = 0;  // its answer (0: none at or after it)
+  };
   explicit DataSet(std::string directory) : directory_(std::move(directory)) {}
   std::string directory_;
   std::map<std::string, std::shared_ptr<const md::Instrument>> instruments_;
-  std::map<std::string, std::vector<TickRow>> ticks_;
-  std::set<std::string> calendar_;
+  std::optional<std::vector<std::string>> tick_file_symbols_;
+  std::map<std::string, DayProbe> day_probes_;
+  std::map<std::string, int32_t> ticks_opened_;
+  int64_t calendar_probes_ = 0;
 };
 
 /// Read an instrument object of instruments.json or of a pushed line; throw std::invalid_argument.
@@ -82,7 +128,7 @@ struct PushEvent {
 /// a tick without a datetime reads `now`. Throw std::invalid_argument.
 PushEvent ParsePushLine(const std::string& line, int64_t now);
 /// Read "YYYY-MM-DD HH:MM:SS[.fraction]" in UTC+8 as ns since the epoch; throw std::invalid_argument.
-int64_t ParseChinaDateTime(const std::string& text);
+int64_t ParseChinaDateTime(std::string_view text);
 
 /// Resolve a market-data address to a data-set directory: a bare path or a file: URL; "" when the
 /// address has another scheme.

@@ -87,6 +87,32 @@ std::string TradingDayOf(int64_t epoch_ns) {
   return text;
 }
 
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+
+// Days since the epoch of a trading day "YYYYMMDD" given as a number.
+int64_t DaysOfDay(int32_t day) {
+  return DaysFromCivil(day / 10000, static_cast<unsigned>(day / 100 % 100), static_cast<unsigned>(day % 100));
+}
+
+int32_t DayOfDays(int64_t days) {
+  const auto fields = ToCalendarFields(days * 86400 * kNanosPerSecond, 0);
+  return (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
+}
+
+// 17:00 UTC+8 of a trading day, when its positions settle.
+int64_t SettlementOf(int32_t day) { return (DaysOfDay(day) * 86400 + 9 * 3600) * kNanosPerSecond; }
+
+// True when every date from `from` up to (not including) `to` is a Saturday or a Sunday: exchanges never
+// trade on them, so no tick file can hold such a day.
+bool OnlyWeekendBetween(int32_t from, int32_t to) {
+  const int64_t first = DaysOfDay(from), last = DaysOfDay(to);
+  if (last - first > 2) return false;
+  for (int64_t days = first; days < last; ++days) {
+    if ((days + 3) % 7 < 5) return false;  // 1970-01-01 was a Thursday; Monday is 0
+  }
+  return true;
+}
+
 uint64_t FileSize(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
@@ -108,8 +134,18 @@ MarketData::MarketData(const std::string& address, const std::string& configured
     return;
   }
   push_path_ = directory_ + "/push.jsonl";
-  // Only lines appended after creation are news.
+  // Only lines appended after creation are news; count the lines before them to name refused lines.
   push_offset_ = FileSize(push_path_);
+  if (std::ifstream file{push_path_, std::ios::binary}) {
+    std::string chunk(1 << 16, '\0');
+    for (uint64_t left = push_offset_; left > 0 && file;) {
+      file.read(chunk.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, chunk.size())));
+      const auto read = static_cast<size_t>(file.gcount());
+      push_line_ += static_cast<uint64_t>(std::count(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read), '\n'));
+      left -= read;
+      if (read == 0) break;
+    }
+  }
 }
 
 void MarketData::Start(EngineContext& context) { SetSession(context, 0); }
@@ -242,13 +278,16 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
   push_partial_ += chunk;
   size_t start = 0;
   for (size_t end; (end = push_partial_.find('\n', start)) != std::string::npos; start = end + 1) {
+    ++push_line_;
     const std::string line = push_partial_.substr(start, end - start);
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     PushEvent event;
     try {
       event = ParsePushLine(line, context.Now());
-    } catch (const std::exception&) {
-      continue;  // a malformed line is skipped; the lines after it still count
+    } catch (const std::exception& error) {
+      // A malformed line changes nothing; the lines after it still count.
+      if (refusal_log_) refusal_log_(push_path_ + ":" + std::to_string(push_line_) + ": " + error.what());
+      continue;
     }
     switch (event.kind) {
       case PushEvent::Kind::kTick:
@@ -279,10 +318,22 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
   push_partial_.erase(0, start);
 }
 
+MarketData::FeedState& MarketData::FeedOf(const std::string& symbol) {
+  auto& feed = feeds_[symbol];
+  if (!feed.file) {
+    // Only a fed symbol's file is ever opened, and it is read as the clock reaches its ticks.
+    feed.path = data_set_->TickPathOf(symbol);
+    if (!feed.path.empty()) data_set_->NoteTicksOpened(symbol);
+    feed.file = std::make_unique<TickFile>(feed.path, [this](const std::string& text) {
+      if (refusal_log_) refusal_log_(text);
+    });
+  }
+  return feed;
+}
+
 bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t now,
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
-  auto& feed = feeds_[symbol];
-  const auto& ticks = data_set_->Ticks(symbol);
+  auto& feed = FeedOf(symbol);
   const TickRow* last = nullptr;
   const auto apply = [this, &context, &symbol, &feed, &last](TickRow& tick) {
     if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? TradingDayOf(tick.datetime) : feed.trading_day;
@@ -307,8 +358,9 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
     if (tick_sink_) tick_sink_(context, symbol, tick);
   };
   TickRow released;
-  while (feed.cursor < ticks.size() && ticks[feed.cursor].datetime <= now) {
-    released = ticks[feed.cursor++];
+  for (const TickRow* next; (next = feed.file->Peek()) != nullptr && next->datetime <= now;) {
+    released = std::move(*const_cast<TickRow*>(next));
+    feed.file->Pop();
     apply(released);
   }
   std::deque<TickRow> pushed;
@@ -369,30 +421,80 @@ void MarketData::Pass(EngineContext& context, const std::set<std::string>& engin
 std::optional<int64_t> MarketData::NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now) {
   if (!data_set_) return std::nullopt;
   std::optional<int64_t> next;
-  const auto consider = [&next](int64_t time) {
-    if (!next || time < *next) next = time;
+  const auto consider = [&next, now](const std::string& symbol, MarketData& market) {
+    const TickRow* head = market.FeedOf(symbol).file->Peek();
+    // A head at or before now is due in the next pass; the clock moves on to what lies beyond.
+    if (head && head->datetime > now && (!next || head->datetime < *next)) next = head->datetime;
   };
-  const auto after_now = [](int64_t time, const TickRow& tick) { return time < tick.datetime; };
-  std::set<std::string> fed = quote_set_;
-  fed.insert(engine_symbols.begin(), engine_symbols.end());
-  for (const auto& symbol : fed) {
-    const auto& ticks = data_set_->Ticks(symbol);
-    const auto first_later = std::upper_bound(ticks.begin(), ticks.end(), now, after_now);
-    if (first_later != ticks.end()) consider(first_later->datetime);
+  for (const auto& symbol : quote_set_) consider(symbol, *this);
+  for (const auto& symbol : engine_symbols) consider(symbol, *this);
+  AdvanceCalendar(now);
+  if (!next_day_known_) {
+    next_day_ = CalendarDayFrom(calendar_floor_);
+    next_day_known_ = true;
   }
-  // Days settle whether or not a fed symbol trades on them, so the calendar must cover every tick file.
-  if (!calendar_complete_) {
-    for (const auto& [symbol, instrument] : data_set_->instruments()) data_set_->Ticks(symbol);
-    calendar_complete_ = true;
+  if (next_day_ != 0 && (!next || SettlementOf(next_day_) < *next)) next = SettlementOf(next_day_);
+  return next;
+}
+
+std::string MarketData::LastSettledDay(int64_t ns) {
+  if (!data_set_) return {};
+  AdvanceCalendar(ns);
+  return settled_day_ == 0 ? std::string() : std::to_string(settled_day_);
+}
+
+void MarketData::AdvanceCalendar(int64_t ns) {
+  if (calendar_floor_ == 0) {
+    // The replay's first instant: days that settled before it are history, not part of the replay.
+    const auto fields = ToCalendarFields(ns, 8);
+    calendar_floor_ = (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
+    if (SettlementOf(calendar_floor_) <= ns) calendar_floor_ = DayOfDays(DaysOfDay(calendar_floor_) + 1);
   }
-  for (const auto& day : data_set_->calendar()) {
-    const std::optional<int64_t> settles_at = SettlementTimeOf(day);
-    if (settles_at && *settles_at > now) {
-      consider(*settles_at);
-      break;  // the calendar is in day order
+  for (;;) {
+    if (!next_day_known_) {
+      if (ns < SettlementOf(calendar_floor_)) return;  // no calendar day can have settled yet
+      next_day_ = CalendarDayFrom(calendar_floor_);
+      next_day_known_ = true;
+    }
+    if (next_day_ == 0 || SettlementOf(next_day_) > ns) return;
+    settled_day_ = next_day_;
+    calendar_floor_ = DayOfDays(DaysOfDay(next_day_) + 1);
+    next_day_known_ = false;
+  }
+}
+
+int32_t MarketData::CalendarDayFrom(int32_t from) {
+  // The calendar is the union of the tick files' trading days. A fed file's days show in its stream;
+  // the other files are searched only for a gap the fed ones leave (a holiday, the end of their data).
+  ++calendar_lookups_;
+  int32_t best = 0;
+  const auto consider = [&best](int32_t day) {
+    if (day != 0 && (best == 0 || day < best)) best = day;
+  };
+  std::set<std::string> covered;  // files whose first day at or after `from` is known from their stream
+  for (auto& [symbol, feed] : feeds_) {
+    if (!feed.file || feed.path.empty()) continue;
+    const int32_t released = TradingDayNumber(feed.trading_day);
+    if (released >= from) {
+      consider(released);
+      covered.insert(feed.path);
+      continue;
+    }
+    const TickRow* head = feed.file->Peek();
+    const int32_t head_day = !head                         ? 0
+                             : head->trading_day.empty() ? TradingDayNumber(TradingDayOf(head->datetime))
+                                                         : TradingDayNumber(head->trading_day);
+    if (!head || head_day >= from) {
+      consider(head_day);
+      covered.insert(feed.path);
     }
   }
-  return next;
+  if (best == from || (best != 0 && OnlyWeekendBetween(from, best))) return best;
+  for (const auto& file_symbol : data_set_->TickFileSymbols()) {
+    if (covered.count(data_set_->directory() + "/ticks/" + file_symbol + ".csv")) continue;
+    consider(data_set_->FirstTradingDayFrom(file_symbol, from));
+  }
+  return best;
 }
 
 }  // namespace pxlib::standin

@@ -15,6 +15,7 @@
 #include "core/commands.h"
 #include "pxlib/data_set.h"
 #include "pxlib/engine.h"
+#include "pxlib/tick_file.h"
 
 namespace pxlib::standin {
 
@@ -53,9 +54,19 @@ class MarketData {
     tick_sink_ = std::move(sink);
   }
 
+  /// Send every refused data line (file, line and reason) to `log`.
+  void SetRefusalLog(std::function<void(const std::string&)> log) { refusal_log_ = std::move(log); }
+
   /// Return the time of the first tick of a fed symbol (quote set or `engine_symbols`) or of the first
-  /// settlement of the data set's calendar strictly after `now`; nothing when neither is left.
+  /// settlement of the data set's calendar strictly after `now`; nothing when neither is left. The
+  /// calendar is walked as a cursor: `now` never goes back in a replay.
   std::optional<int64_t> NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now);
+  /// Return the latest trading day ("YYYYMMDD") of the calendar that settled (17:00 UTC+8) at or before
+  /// `ns` since the replay began, or "" when none did.
+  std::string LastSettledDay(int64_t ns);
+
+  /// Return how often the calendar searched for its next day (a test hook reads it).
+  int64_t calendar_lookups() const { return calendar_lookups_; }
 
   /// Return the symbols whose quotes are subscribed.
   const std::set<std::string>& quote_set() const { return quote_set_; }
@@ -66,7 +77,8 @@ class MarketData {
 
  private:
   struct FeedState {
-    size_t cursor = 0;  // next data-set tick to release
+    std::unique_ptr<TickFile> file;  // the data-set ticks not yet released; opened on the first feed
+    std::string path;               // the file it reads ("" when the symbol has none)
     std::deque<TickRow> pushed;
     std::string trading_day;
     double open = 0, highest = 0, lowest = 0, last_price = 0, settlement = 0;
@@ -83,6 +95,9 @@ class MarketData {
                std::vector<std::shared_ptr<const md::Instrument>>& updated);
   bool Feed(EngineContext& context, const std::string& symbol, int64_t now,
             std::vector<std::shared_ptr<const md::Instrument>>& updated);
+  FeedState& FeedOf(const std::string& symbol);
+  int32_t CalendarDayFrom(int32_t day);
+  void AdvanceCalendar(int64_t ns);
 
   std::string address_;
   std::string directory_;
@@ -98,7 +113,15 @@ class MarketData {
   uint64_t push_offset_ = 0;
   std::string push_partial_;
   std::function<void(EngineContext&, const std::string&, const TickRow&)> tick_sink_;
-  bool calendar_complete_ = false;  // every tick file has been read, so the calendar holds every day
+  std::function<void(const std::string&)> refusal_log_;
+  uint64_t push_line_ = 0;  // lines of the push file before push_partial_
+  // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
+  // first date not yet looked at, and the first calendar day from there once searched (0: none left).
+  int32_t settled_day_ = 0;
+  int32_t calendar_floor_ = 0;
+  int32_t next_day_ = 0;
+  bool next_day_known_ = false;
+  int64_t calendar_lookups_ = 0;
 };
 
 }  // namespace pxlib::standin

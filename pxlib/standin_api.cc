@@ -78,6 +78,12 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
   for (const auto& engine : engines_) {
     for (const int32_t id : engine->CommandIds()) handlers_.emplace(id, engine.get());
   }
+  market_->SetRefusalLog([this](const std::string& text) {
+    logger_.AppendField("level", "error");
+    logger_.AppendField("msg", "data line refused");
+    logger_.AppendField("reason", text);
+    logger_.Emit(fieldlog::kLevelError);
+  });
   market_->Start(*this);
   // The market-data state filed at creation is what the first snapshot shows before any run.
   EndRun();
@@ -293,13 +299,7 @@ void StandinApi::FinishReplay() {
 
 std::string StandinApi::LastSettledDay(int64_t ns) const {
   if (!market_ || !market_->reachable()) return {};
-  std::string last;
-  for (const auto& day : market_->data_set()->calendar()) {  // in day order
-    const std::optional<int64_t> settles_at = SettlementTimeOf(day);
-    if (!settles_at || *settles_at > ns) break;
-    last = day;
-  }
-  return last;
+  return market_->LastSettledDay(ns);
 }
 
 std::optional<int64_t> StandinApi::NextEventAfter(int64_t now) {

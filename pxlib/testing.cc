@@ -33,6 +33,16 @@ void PushTick(VxApi& api, const std::string& tick_json) {
   StandinOf(api).market_data().PushTick(symbol, std::move(tick));
 }
 
+std::map<std::string, int32_t> TickFilesOpened(VxApi& api) {
+  const auto& data_set = StandinOf(api).market_data().data_set();
+  return data_set ? data_set->ticks_opened() : std::map<std::string, int32_t>{};
+}
+
+int64_t CalendarWork(VxApi& api) {
+  auto& market = StandinOf(api).market_data();
+  return market.calendar_lookups() + (market.data_set() ? market.data_set()->calendar_probes() : 0);
+}
+
 }  // namespace pxlib::testing_hooks
 
 #endif  // PXLIB_TESTING

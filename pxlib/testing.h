@@ -7,6 +7,7 @@
 #endif
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,5 +33,11 @@ void FailNextCommand(VxApi& api, int32_t command_id, int32_t code, const std::st
 void NeverAnswer(VxApi& api, int32_t command_id);
 /// Push one tick, as a line {"tick": ...} of the push file would: {"symbol": ..., "last_price": ...}.
 void PushTick(VxApi& api, const std::string& tick_json);
+
+/// Return how often each symbol's tick file has been opened for streaming ticks by the api object.
+std::map<std::string, int32_t> TickFilesOpened(VxApi& api);
+/// Return the calendar work of the api object so far: searches for the next calendar day plus the
+/// tick-file lines read by them.
+int64_t CalendarWork(VxApi& api);
 
 }  // namespace pxlib::testing_hooks

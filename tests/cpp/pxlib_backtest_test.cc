@@ -50,6 +50,11 @@ class ScopedTimeZone {
   std::optional<std::string> previous_;
 };
 
+constexpr char kInstrumentsForMonday[] = R"({"instruments": [
+ {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",
+  "product_id": "cu", "trading_time": {"day": [["09:00:00", "15:00:00"]], "night": [["21:00:00", "25:00:00"]]}}
+]})";
+
 struct BoundCase {
   const char* name;
   const char* zone;
@@ -69,14 +74,47 @@ TEST_P(ReplayBounds, MidnightsStandForTradingDays) {
 INSTANTIATE_TEST_SUITE_P(
     BackTest, ReplayBounds,
     testing::Values(
-        // trading day 2024-03-04 runs from 18:00 UTC+8 of 03-03 to 18:00 of 03-04
-        BoundCase{"china_midnight_in_china", "CST-8", kMarch4China, kMarch4China - 6 * kHour, kMarch4China + 18 * kHour},
-        BoundCase{"utc_midnight_in_utc", "UTC0", kMarch4Utc, kMarch4China - 6 * kHour, kMarch4China + 18 * kHour},
+        // trading day 2024-03-04, a Monday, runs from 18:00 UTC+8 of Friday 03-01 (its night session) to 18:00
+        // of 03-04
+        BoundCase{"china_midnight_in_china", "CST-8", kMarch4China, kMarch4China - 54 * kHour, kMarch4China + 18 * kHour},
+        BoundCase{"utc_midnight_in_utc", "UTC0", kMarch4Utc, kMarch4China - 54 * kHour, kMarch4China + 18 * kHour},
+        // a Tuesday opens on Monday's evening, a Sunday on Friday's
+        BoundCase{"tuesday", "CST-8", kMarch4China + 24 * kHour, kMarch4China + 18 * kHour, kMarch4China + 42 * kHour},
+        BoundCase{"sunday", "CST-8", kMarch4China - 24 * kHour, kMarch4China - 54 * kHour, kMarch4China - 6 * kHour},
         // a China midnight is an ordinary instant on a UTC machine
         BoundCase{"china_midnight_in_utc", "UTC0", kMarch4China, kMarch4China, kMarch4China},
         BoundCase{"instant", "CST-8", kMarch4China + 9 * kHour, kMarch4China + 9 * kHour, kMarch4China + 9 * kHour},
         BoundCase{"midnight_plus_a_nanosecond", "CST-8", kMarch4China + 1, kMarch4China + 1, kMarch4China + 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackTest, AMondayReplaysItsFridayNightSession) {
+  ScopedTimeZone zone("CST-8");
+  standin_kit::ScopedConfig config{standin_kit::ScopedConfig::Unset{}};
+  standin_kit::TempDir data;
+  const int64_t friday = kMarch4China - 3 * 24 * kHour;
+  standin_kit::WriteDataSet(data.path(), kInstrumentsForMonday,
+                            {{"SHFE.cu2405",
+                              {{"2024-03-01 14:00:00", "20240301", 68000, 67990, 68010},
+                               {"2024-03-01 21:00:00", "20240304", 68500, 68490, 68510},
+                               {"2024-03-04 09:00:00", "20240304", 69000, 68990, 69010}}}});
+  auto service = md::BackTestService::Create(kMarch4China, kMarch4China);  // the date 2024-03-04
+  VxApiOptions options;
+  options.md_url = data.path().string();
+  options.backtest = service;
+  auto api = VxApi::Create(options, fieldlog::GetRootLogger());
+  EXPECT_EQ(NowAsEpochNano(), friday + 18 * kHour);
+  auto quotes = std::make_shared<md::SubscribeQuote>();
+  quotes->symbols = {"SHFE.cu2405"};
+  api->SendCommand(quotes);
+  api->RunOnce(0);
+  const auto price = [&api]() { return api->GetNodeDb()->GetNode<md::Instrument>("SHFE.cu2405")->current->last_price; };
+  EXPECT_DOUBLE_EQ(price(), 68000);  // Friday's day session is history
+  service->UpdateDateTime();
+  EXPECT_EQ(NowAsEpochNano(), friday + 21 * kHour);  // its evening belongs to Monday
+  EXPECT_TRUE(api->RunOnce(0));
+  EXPECT_DOUBLE_EQ(price(), 68500);
+  api->Close();
+}
 
 TEST(BackTest, SettlementTimeOfATradingDay) {
   EXPECT_EQ(standin::SettlementTimeOf("20240304"), kMarch4China + 17 * kHour);

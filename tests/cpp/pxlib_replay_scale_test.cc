@@ -1,0 +1,104 @@
+// A long replay: the calendar's work per replayed day does not grow with the day's index, a day only an
+// unfed file trades on still settles, and only the fed symbol's tick file is opened for ticks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/fieldlog.h"
+#include "core/pxlib_api.h"
+#include "pxlib/testing.h"
+#include "standin_kit.h"
+
+namespace {
+
+using namespace pxlib;
+namespace hooks = pxlib::testing_hooks;
+
+constexpr int64_t kSecond = 1'000'000'000;
+constexpr int64_t kHour = 3600 * kSecond;
+constexpr int64_t kDay = 24 * kHour;
+constexpr int64_t kMarch4China = 1'709'481'600 * kSecond;  // 2024-03-04 00:00 UTC+8, a Monday
+constexpr int kDays = 40;
+constexpr int kGap = 17;  // the fed symbol does not trade on this day; the other file does
+
+constexpr char kInstruments[] = R"({"instruments": [
+ {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",
+  "product_id": "cu", "trading_time": {"day": [["09:00:00", "15:00:00"]], "night": []}},
+ {"symbol": "DCE.m2409", "exchange_id": "DCE", "instrument_id": "m2409", "ins_class": "FUTURE", "product_id": "m",
+  "trading_time": {"day": [["09:00:00", "15:00:00"]], "night": []}}
+]})";
+
+// Midnight (UTC+8) of the n-th weekday from 2024-03-04 on.
+int64_t WeekdayMidnight(int n) { return kMarch4China + (n / 5 * 7 + n % 5) * kDay; }
+
+std::string Text(int64_t china_midnight, int hour, int minute) {
+  const int64_t days = (china_midnight + 8 * kHour) / kDay;
+  const int64_t seconds = days * 86400;
+  const std::time_t at = static_cast<std::time_t>(seconds);
+  std::tm fields{};
+  gmtime_r(&at, &fields);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", fields.tm_year + 1900, fields.tm_mon + 1,
+                fields.tm_mday, hour, minute);
+  return text;
+}
+
+std::string DayText(int64_t china_midnight) {
+  const std::string text = Text(china_midnight, 0, 0);
+  return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
+}
+
+TEST(LongReplay, CalendarWorkPerDayStaysFlatAndOnlyTheFedFileIsOpened) {
+  standin_kit::ScopedConfig config{standin_kit::ScopedConfig::Unset{}};
+  standin_kit::TempDir data;
+  std::vector<standin_kit::Tick> copper, meal;
+  for (int n = 0; n < kDays; ++n) {
+    const int64_t midnight = WeekdayMidnight(n);
+    const std::string day = DayText(midnight);
+    if (n != kGap) {
+      for (const int hour : {9, 10, 14}) copper.push_back({Text(midnight, hour, 0), day, 69000.0 + n, 68990, 69010});
+    }
+    meal.push_back({Text(midnight, 9, 30), day, 3000, 2999, 3001});
+  }
+  standin_kit::WriteDataSet(data.path(), kInstruments, {{"SHFE.cu2405", copper}, {"DCE.m2409", meal}});
+  const int64_t start = kMarch4China + 8 * kHour;
+  const int64_t end = WeekdayMidnight(kDays - 1) + 20 * kHour;
+  auto service = md::BackTestService::Create(start, end);
+  VxApiOptions options;
+  options.md_url = data.path().string();
+  options.backtest = service;
+  auto api = VxApi::Create(options, fieldlog::GetRootLogger());
+  auto quotes = std::make_shared<md::SubscribeQuote>();
+  quotes->symbols = {"SHFE.cu2405"};
+  api->SendCommand(quotes);
+
+  std::map<int, int64_t> work_by_day;  // weekday index -> calendar work done while the clock was in it
+  std::set<int64_t> instants;
+  for (int step = 0; step < 2000 && service->GetStatus() != md::kBackTestFinished; ++step) {
+    const int64_t before = hooks::CalendarWork(*api);
+    if (!api->RunOnce(0)) service->UpdateDateTime();
+    const int64_t now = NowAsEpochNano();
+    instants.insert(now);
+    const int64_t days = (now - kMarch4China) / kDay;
+    work_by_day[static_cast<int>(days / 7 * 5 + std::min<int64_t>(days % 7, 4))] += hooks::CalendarWork(*api) - before;
+  }
+  ASSERT_EQ(service->GetStatus(), md::kBackTestFinished);
+  // the day only the unfed file trades on settles all the same
+  EXPECT_TRUE(instants.count(WeekdayMidnight(kGap) + 17 * kHour));
+  int64_t early = 0, late = 0;
+  for (int n = 0; n < 10; ++n) early = std::max(early, work_by_day[n]);
+  for (int n = kDays - 12; n < kDays - 2; ++n) late = std::max(late, work_by_day[n]);
+  EXPECT_GT(early, 0);
+  EXPECT_LE(late, early);
+  EXPECT_EQ(hooks::TickFilesOpened(*api), (std::map<std::string, int32_t>{{"SHFE.cu2405", 1}}));
+  api->Close();
+}
+
+}  // namespace

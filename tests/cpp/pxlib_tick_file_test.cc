@@ -1,0 +1,120 @@
+// Tick lines and tick files of a data set: out-of-range and non-numeric values are refused with the file
+// and line named, the ticks around them kept; a file out of time order is read up to the disorder only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pxlib/data_set.h"
+#include "pxlib/tick_file.h"
+#include "standin_kit.h"
+
+namespace {
+
+using pxlib::standin::ParseTickHeader;
+using pxlib::standin::ParseTickJson;
+using pxlib::standin::ParseTickLine;
+using pxlib::standin::TickFile;
+
+constexpr char kHeader[] = "datetime,trading_day,last_price,bid_price1,bid_volume1,volume,open_interest";
+
+struct LineCase {
+  const char* name;
+  const char* line;
+};
+
+class RefusedTickLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(RefusedTickLine, IsRefused) {
+  const auto columns = ParseTickHeader(kHeader);
+  EXPECT_THROW(ParseTickLine(columns, GetParam().line), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSet, RefusedTickLine,
+    testing::Values(LineCase{"volume_1e30", "2024-03-04 09:00:00,20240304,3300,3299,5,1e30,10"},
+                    LineCase{"open_interest_1e300", "2024-03-04 09:00:00,20240304,3300,3299,5,7,1e300"},
+                    LineCase{"bid_volume_above_int32", "2024-03-04 09:00:00,20240304,3300,3299,3000000000,7,10"},
+                    LineCase{"negative_volume", "2024-03-04 09:00:00,20240304,3300,3299,5,-1,10"},
+                    LineCase{"fractional_volume", "2024-03-04 09:00:00,20240304,3300,3299,5,1.5,10"},
+                    LineCase{"inf_price", "2024-03-04 09:00:00,20240304,inf,3299,5,7,10"},
+                    LineCase{"nan_price", "2024-03-04 09:00:00,20240304,nan,3299,5,7,10"},
+                    LineCase{"text_price", "2024-03-04 09:00:00,20240304,abc,3299,5,7,10"},
+                    LineCase{"price_with_trailing_text", "2024-03-04 09:00:00,20240304,3300x,3299,5,7,10"},
+                    LineCase{"bad_date", "2024-02-30 09:00:00,20240304,3300,3299,5,7,10"},
+                    LineCase{"bad_trading_day", "2024-03-04 09:00:00,2024034,3300,3299,5,7,10"},
+                    LineCase{"too_few_cells", "2024-03-04 09:00:00,20240304,3300,3299,5,7"},
+                    LineCase{"too_many_cells", "2024-03-04 09:00:00,20240304,3300,3299,5,7,10,1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataSet, AGoodLineReadsEveryCellAndAbsentCellsAsNaNOrZero) {
+  const auto columns = ParseTickHeader(kHeader);
+  const auto tick = ParseTickLine(columns, "2024-03-04 09:00:00.250,20240304,3300.5,,,4000000000,12\r");
+  EXPECT_EQ(tick.datetime, 1'709'514'000'250'000'000);
+  EXPECT_EQ(tick.trading_day, "20240304");
+  EXPECT_DOUBLE_EQ(tick.last_price, 3300.5);
+  EXPECT_TRUE(std::isnan(tick.bid_price[0]));
+  EXPECT_EQ(tick.bid_volume[0], 0);
+  EXPECT_EQ(tick.volume, 4'000'000'000);
+  EXPECT_EQ(tick.open_interest, 12);
+}
+
+TEST(DataSet, AHeaderWithAnUnknownOrRepeatedColumnIsRefused) {
+  EXPECT_THROW(ParseTickHeader("datetime,last_price,colour"), std::invalid_argument);
+  EXPECT_THROW(ParseTickHeader("datetime,last_price,last_price"), std::invalid_argument);
+  EXPECT_THROW(ParseTickHeader("trading_day,last_price"), std::invalid_argument);
+}
+
+TEST(DataSet, PushedValuesOutOfRangeOrNotNumbersAreRefused) {
+  std::string symbol;
+  for (const char* json : {R"({"symbol": "DCE.m2409", "last_price": "abc"})",
+                           R"({"symbol": "DCE.m2409", "volume": 1e30})",
+                           R"({"symbol": "DCE.m2409", "volume": 1e300})",
+                           R"({"symbol": "DCE.m2409", "bid_volume1": -3})",
+                           R"({"symbol": "DCE.m2409", "last_price": 1e400})"}) {
+    EXPECT_THROW(ParseTickJson(json, 0, symbol), std::invalid_argument) << json;
+  }
+  const auto tick = ParseTickJson(R"({"symbol": "DCE.m2409", "last_price": "3300.5", "volume": 12})", 7, symbol);
+  EXPECT_DOUBLE_EQ(tick.last_price, 3300.5);  // a number sent as text still reads
+  EXPECT_EQ(tick.volume, 12);
+  EXPECT_EQ(tick.datetime, 7);
+}
+
+TEST(TickFile, SkipsMalformedLinesAndStopsAtTheFirstLineOutOfOrder) {
+  standin_kit::TempDir directory;
+  const auto path = (directory.path() / "DCE.m2409.csv").string();
+  std::ofstream(path) << kHeader << "\n"
+                      << "2024-03-04 09:00:00,20240304,3300,3299,5,7,10\n"
+                      << "2024-03-04 09:00:01,20240304,inf,3299,5,8,10\n"
+                      << "2024-03-04 09:00:02,20240304,3302,3301,5,9,10\n"
+                      << "2024-03-04 09:00:01,20240304,3303,3302,5,10,10\n"
+                      << "2024-03-04 09:00:04,20240304,3304,3303,5,11,10\n";
+  std::vector<std::string> reports;
+  TickFile file(path, [&reports](const std::string& text) { reports.push_back(text); });
+  std::vector<double> prices;
+  while (const auto* tick = file.Peek()) {
+    prices.push_back(tick->last_price);
+    file.Pop();
+  }
+  EXPECT_EQ(prices, (std::vector<double>{3300, 3302}));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].rfind(path + ":3: ", 0), 0u) << reports[0];
+  EXPECT_EQ(reports[1].rfind(path + ":5: ", 0), 0u) << reports[1];
+  EXPECT_NE(reports[1].find("out of time order"), std::string::npos);
+}
+
+TEST(TickFile, AMissingFileHasNoTicksAndALastLineNeedsNoNewline) {
+  EXPECT_EQ(TickFile("", nullptr).Peek(), nullptr);
+  standin_kit::TempDir directory;
+  EXPECT_EQ(TickFile((directory.path() / "absent.csv").string(), nullptr).Peek(), nullptr);
+  const auto path = (directory.path() / "last.csv").string();
+  std::ofstream(path) << kHeader << "\n2024-03-04 09:00:00,20240304,3300,3299,5,7,10";
+  TickFile file(path, nullptr);
+  ASSERT_NE(file.Peek(), nullptr);
+  EXPECT_DOUBLE_EQ(file.Peek()->last_price, 3300);
+}
+
+}  // namespace
