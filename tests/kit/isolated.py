@@ -83,9 +83,10 @@ class ForkServer:
             return log.read()[-size:]
 
     def close(self):
-        if self._process.poll() is None:
-            self._process.stdin.close()
-            self._process.wait(timeout=30)
+        self._process.stdin.close()  # the server ends at the end of its input
+        self._process.wait(timeout=30)
+        self._process.stdout.close()
+        self._log.close()
         os.unlink(self._log.name)
 
     def _request(self, message):
