@@ -92,7 +92,9 @@ VxAccount::VxAccount(const std::string& broker_id, const std::string& account_id
 void VxAccount::Login(std::shared_ptr<pxlib::VxApi> new_api, std::shared_ptr<VxAuth>) {
   AttachApi(std::move(new_api));
   // The address found stays in the command, so a later login asks the file server no more.
-  if (future_login->trading_front.empty()) future_login->trading_front = QueryBrokerUrl(future_login->broker_id);
+  if (future_login->trading_front.empty()) {
+    future_login->trading_front = QueryBrokerUrl(future_login->broker_id, broker_file_server);
+  }
   SendLogin(api, future_login);
   WaitReleasingGil(api, IsTradeSessionReady(api, this));
   SendAndWait(api, pxlib::future::MakeConfirmSettlementInfo(account_key));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "accounts/broker_lookup.h"
 #include "accounts/vx_base_account.h"
 
 namespace VxSdk2 {
@@ -18,6 +19,8 @@ class VxAccount : public VxBaseAccount {
   void Login(std::shared_ptr<pxlib::VxApi> api, std::shared_ptr<VxAuth> auth) override;
 
   std::string td_url;
+  /// Where the login looks the broker up when no front was given (tests aim it at a loopback server).
+  BrokerFileServer broker_file_server = DefaultBrokerFileServer();
 };
 
 /// The simulated futures service, with the account of the user the identity service reported.

@@ -5,7 +5,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -38,11 +37,6 @@ struct CurlTextDeleter {
   void operator()(char* text) const { curl_free(text); }
 };
 
-std::string SettingFromEnvironment(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? std::string(value) : std::string(fallback);
-}
-
 /// Percent-encode everything but the unreserved characters, so the id stays one path segment.
 std::string EncodePathSegment(CURL* handle, const std::string& text) {
   std::unique_ptr<char, CurlTextDeleter> encoded(
@@ -56,11 +50,11 @@ std::runtime_error UnreachableError(const std::string& broker_id) {
 }
 
 /// Fetch `broker_id`.json; throws when the transfer fails (the HTTP status is not looked at).
-std::string FetchBrokerDocument(const std::string& broker_id) {
+std::string FetchBrokerDocument(const std::string& broker_id, const BrokerFileServer& server) {
   CurlHandle handle(curl_easy_init());
   if (!handle) throw UnreachableError(broker_id);
   curl_easy_reset(handle.get());
-  const std::string url = BrokerFileServerBase() + EncodePathSegment(handle.get(), broker_id) + ".json";
+  const std::string url = server.base + EncodePathSegment(handle.get(), broker_id) + ".json";
   std::string body;
   curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
@@ -72,21 +66,17 @@ std::string FetchBrokerDocument(const std::string& broker_id) {
   curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
-  // Deployments with their own trust anchors (and the tests' loopback server) name a CA file.
-  const std::string ca_file = SettingFromEnvironment("VXSDK2_BROKER_CA_FILE", "");
-  if (!ca_file.empty()) curl_easy_setopt(handle.get(), CURLOPT_CAINFO, ca_file.c_str());
+  if (!server.ca_file.empty()) curl_easy_setopt(handle.get(), CURLOPT_CAINFO, server.ca_file.c_str());
   if (curl_easy_perform(handle.get()) != CURLE_OK) throw UnreachableError(broker_id);
   return body;
 }
 
 }  // namespace
 
-std::string BrokerFileServerBase() {
-  return SettingFromEnvironment("VXSDK2_BROKER_FILE_SERVER", VXSDK2_BROKER_FILE_SERVER);
-}
+BrokerFileServer DefaultBrokerFileServer() { return {VXSDK2_BROKER_FILE_SERVER, ""}; }
 
-std::string QueryBrokerUrl(const std::string& broker_id) {
-  std::string body = FetchBrokerDocument(broker_id);
+std::string QueryBrokerUrl(const std::string& broker_id, const BrokerFileServer& server) {
+  std::string body = FetchBrokerDocument(broker_id, server);
   const std::size_t bom_length = std::char_traits<char>::length(kByteOrderMark);
   const std::size_t start = body.compare(0, bom_length, kByteOrderMark) == 0 ? bom_length : 0;
 

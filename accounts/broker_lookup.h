@@ -6,13 +6,19 @@
 
 namespace VxSdk2 {
 
-/// Base address of the file server holding "<broker id>.json"; the environment variable
-/// VXSDK2_BROKER_FILE_SERVER overrides the built-in setting.
-std::string BrokerFileServerBase();
+/// Where the broker entries are fetched from.
+struct BrokerFileServer {
+  std::string base;     ///< base address ending in "/", under which "<broker id>.json" lies
+  std::string ca_file;  ///< trust anchors to use instead of the system trust store; empty: the system's
+};
+
+/// The file server of the build setting VXSDK2_BROKER_FILE_SERVER, checked against the system trust store.
+BrokerFileServer DefaultBrokerFileServer();
 
 /// Ask the file server for the broker's entry and return its trading front address.
 /// Throws std::runtime_error when the server cannot be reached or the broker is not accepted.
-std::string QueryBrokerUrl(const std::string& broker_id);
+std::string QueryBrokerUrl(const std::string& broker_id,
+                           const BrokerFileServer& server = DefaultBrokerFileServer());
 
 }  // namespace VxSdk2
 

@@ -2,7 +2,6 @@
 #include <stdexcept>
 
 #include "api/vx_python_api.h"
-#include "api/wait_limit.h"
 #include "core/commands.h"
 #include "core/waits.h"
 
@@ -29,7 +28,7 @@ VxPythonApi::InstrumentNode VxPythonApi::LoadQuote(const std::string& symbol) {
       [symbol](const std::shared_ptr<const pxlib::md::Instrument>& record) { return record->symbol == symbol; },
       nullptr);
   try {
-    WaitUntil<pybind11::gil_scoped_release>(api_, [this, symbol] { return IsQuoteReady(symbol); }, ApiWaitLimit());
+    WaitUntil<pybind11::gil_scoped_release>(api_, [this, symbol] { return IsQuoteReady(symbol); }, wait_limit_);
   } catch (...) {
     // Forget the quote so that the next request waits again instead of returning an empty quote.
     quotes_.erase(symbol);

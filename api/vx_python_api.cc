@@ -12,7 +12,7 @@
 #include "accounts/vx_auth.h"
 #include "api/backtest.h"
 #include "api/debug_log.h"
-#include "api/wait_limit.h"
+#include "api/market_data_wait.h"
 #include "core/api_turn.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
@@ -39,11 +39,6 @@ constexpr const char* kStockModeSnippet = R"(
     VxApi.insert_order = VxApi._insert_stock_order
     VxApi.cancel_order = VxApi._cancel_stock_order
 )";
-
-bool IsMarketDataReady(const std::shared_ptr<pxlib::VxApi>& api) {
-  const auto node = api->GetNodeDb()->GetNode<pxlib::md::LoginState>("md_session");
-  return node && node->first_snapshot && node->first_snapshot->status == 1;
-}
 
 void PrintNoticeText(bool disable_print, const std::string& message) {
   if (disable_print) {
@@ -199,8 +194,7 @@ void VxPythonApi::StartAccounts() {
     account->SubscribeOrderNotices(callback);
   }
   RefileAccountsByKey();
-  const auto api = api_;
-  WaitUntil<pybind11::gil_scoped_release>(api_, [api] { return IsMarketDataReady(api); }, ApiWaitLimit());
+  WaitForMarketData(api_, wait_limit_);
   PrintNotice("通知: 与合约服务器的网络连接已建立.");
 }
 

@@ -2,6 +2,7 @@
 // answers every strategy call.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -20,6 +21,7 @@
 #include "core/future_records.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
+#include "core/waits.h"
 
 class VxAuth;
 class TickWrapper;
@@ -142,6 +144,10 @@ class VxPythonApi {
   /// another thread is inside. Bound members enter through the caster of api_turn_caster.h.
   ThreadTurn::Entry EnterTurn();
 
+  /// Limit the api object's own data waits (first quote) to `limit` instead of 60 s; not part of the Python
+  /// surface: the test-only modules use it to reach the time-out quickly.
+  void set_wait_limit(std::chrono::nanoseconds limit) { wait_limit_ = limit; }
+
  private:
   void InitAuth(pybind11::object auth);
   void InitAccounts(pybind11::object account);
@@ -176,6 +182,7 @@ class VxPythonApi {
   bool disable_print_ = false;
   bool backtest_ = false;
   std::int64_t default_timeout_ms_;
+  std::chrono::nanoseconds wait_limit_ = kWaitUntilLimit;
   std::string md_url_;
   std::map<std::string, std::shared_ptr<pxlib::NodeDbView<pxlib::md::Instrument>>> quotes_;
   std::map<std::string, std::shared_ptr<TickWrapper>> tick_serials_;

@@ -1,5 +1,7 @@
 #include "core/json_serdes.h"
 
+#include "core/json_parse.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,10 +25,10 @@ SerializerBase::SerializerBase() : document_(std::make_unique<rapidjson::Documen
 SerializerBase::~SerializerBase() = default;
 
 bool SerializerBase::ParseText(std::string_view text) {
-  document_->Parse<kJsonParseFlags>(text.data(), text.size());
+  parse_error_ = ParseJsonText(*document_, text);
   writing_ = false;
   current_value_ = document_.get();
-  return !document_->HasParseError();
+  return parse_error_.empty();
 }
 
 bool SerializerBase::SerializerToJsonText(std::string& target) const {

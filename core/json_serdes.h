@@ -68,8 +68,10 @@ class SerializerBase {
   void set_read_error(bool read_error) { read_error_ = read_error; }
 
   /// Parse `text` (with `kJsonParseFlags`) into the document and point the serialiser, in read mode, at the root.
-  /// Return false when the text is not JSON; the root is then not an object, so items read nothing.
+  /// Return false when the text is not JSON or nests too deeply; the root is then null, so items read nothing.
   bool ParseText(std::string_view text);
+  /// Return why the last `ParseText` failed; empty after a successful one.
+  const std::string& parse_error() const { return parse_error_; }
 
   /// Replace `target` with the whole document as compact JSON text (doubles through `WriteJsonDouble`).
   /// Return true: every document has a text.
@@ -102,6 +104,7 @@ class SerializerBase {
   rapidjson::Value* current_value_ = nullptr;
   bool writing_ = true;
   bool read_error_ = false;
+  std::string parse_error_;
 };
 
 /// Struct serialiser over a RapidJSON document; `T` is the derived serialiser that `DefineStruct` bodies take.

@@ -1,66 +1,96 @@
-"""Main job: a short strategy over the bundled data with a local simulated account.
+"""Main job: a moving-average-cross back-test over the bundled data set, ending with the profit report.
 
-It subscribes a quote, places a limit order at the ask, waits for the fill and prints the position and the
-funds. The identity service of the stand-in needs a user; the job writes a demo configuration with a
-freshly generated password (only its salted hash is stored) and points PXLIB_STANDIN_CONFIG at it.
+The strategy follows the last price of DCE.m2409 tick by tick: when the average of the last 10 prices
+crosses above the average of the last 30 it buys one lot, when it crosses below it closes the position.
+The back-test replays 2024-03-05 to 2024-03-08 with a local simulated account; at its end the module
+prints the trade record, the daily account lines and the profit report.
+
+The identity service of the stand-in needs a user; the job writes a demo configuration with a freshly
+generated password (only its salted hash is stored) and points PXLIB_STANDIN_CONFIG at it.
 """
-import hashlib
-import json
+import collections
+import datetime
 import os
-import secrets
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from demo_identity import write_demo_identity  # noqa: E402
+
 SYMBOL = "DCE.m2409"
-PBKDF2_ITERATIONS = 100_000
+FAST, SLOW = 10, 30
 
 
-def hash_password(password):
-    salt = secrets.token_bytes(16)
-    digest = hashlib.pbkdf2_hmac("sha256", password.encode(), salt, PBKDF2_ITERATIONS)
-    return f"pbkdf2_sha256${PBKDF2_ITERATIONS}${salt.hex()}${digest.hex()}"
+class MaCross:
+    """Moving averages of the last FAST and SLOW prices and the sign of their difference's last cross."""
+
+    def __init__(self, fast=FAST, slow=SLOW):
+        self.fast, self.slow = fast, slow
+        self.prices = collections.deque(maxlen=slow)
+        self.fast_sum = self.slow_sum = 0.0
+        self.last_sign = 0  # sign of the last non-zero difference fast - slow
+
+    def signal(self, price):
+        """Take one price; return 1 on a cross up, -1 on a cross down, else 0."""
+        if len(self.prices) == self.slow:
+            self.slow_sum -= self.prices[0]
+        if len(self.prices) >= self.fast:
+            self.fast_sum -= self.prices[-self.fast]
+        self.prices.append(price)
+        self.fast_sum += price
+        self.slow_sum += price
+        if len(self.prices) < self.slow:
+            return 0
+        difference = self.fast_sum / self.fast - self.slow_sum / self.slow
+        sign = (difference > 1e-9) - (difference < -1e-9)
+        if sign == 0 or sign == self.last_sign:
+            return 0
+        crossed = self.last_sign != 0
+        self.last_sign = sign
+        return sign if crossed else 0
 
 
-def write_demo_identity(directory):
-    """Write a configuration with one demo identity user; return (path, login, password)."""
-    login, password = "demo", secrets.token_urlsafe(12)
-    config = {"identity": {"users": [{"login": login, "password_hash": hash_password(password),
-                                      "user_name": login}]}}
-    path = os.path.join(directory, "standin.json")
-    with open(path, "w", encoding="utf-8") as file:
-        json.dump(config, file)
-    return path, login, password
+def run_ma_cross(api, symbol=SYMBOL, strategy=None):
+    """Trade `symbol` on the crosses until the back-test ends; return (ticks seen, orders placed)."""
+    import vxsdk2
 
-
-def run_strategy(login, password):
-    from vxsdk2 import VxApi, VxSim
-
-    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-sim"), auth=f"{login},{password}")
+    strategy = strategy or MaCross()
+    quote = api.get_quote(symbol)
+    position = api.get_position(symbol)
+    ticks = orders = 0
+    pending = None
     try:
-        quote = api.get_quote(SYMBOL)
-        print(f"{SYMBOL} 最新价 {quote.last_price}, 卖一价 {quote.ask_price1}")
-        order = api.insert_order(SYMBOL, "BUY", "OPEN", 1, limit_price=quote.ask_price1)
-        while order.status != "FINISHED":
+        while True:
             api.wait_update()
-        if order.volume_left != 0:
-            print(f"委托未成交: {order.last_msg}")
-            return 1
-        for trade in api.get_trade().values():
-            print(f"成交 {trade.trade_id}: {trade.direction} {trade.offset} {trade.volume} 手 @ {trade.price}")
-        position = api.get_position(SYMBOL)
-        print(f"持仓 {SYMBOL}: 多头 {position.pos_long} 手, 持仓均价 {position.open_price_long}")
-        account = api.get_account()
-        print(f"资金: 权益 {account.balance:.2f}, 可用 {account.available:.2f}, 保证金 {account.margin:.2f}")
-        return 0
-    finally:
-        api.close()
+            if not api.is_changing(quote):
+                continue
+            ticks += 1
+            signal = strategy.signal(quote.last_price)
+            if pending is not None and pending.status != "FINISHED":
+                continue
+            if signal > 0 and position.pos_long == 0:
+                pending = api.insert_order(symbol, "BUY", "OPEN", 1, limit_price=quote.ask_price1)
+                orders += 1
+            elif signal < 0 and position.pos_long > 0:
+                pending = api.insert_order(symbol, "SELL", "CLOSE", position.pos_long, limit_price=quote.bid_price1)
+                orders += 1
+    except vxsdk2.BacktestFinished:
+        return ticks, orders
 
 
 def main():
+    from vxsdk2 import VxApi, VxBacktest, VxSim
+
     with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
         path, login, password = write_demo_identity(directory)
         os.environ["PXLIB_STANDIN_CONFIG"] = path
-        return run_strategy(login, password)
+        backtest = VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 8))
+        api = VxApi(VxSim(init_balance=1_000_000.0, account_id="ma-cross"), auth=f"{login},{password}",
+                    backtest=backtest)
+        ticks, orders = run_ma_cross(api)
+        print(f"均线交叉回测结束: {SYMBOL} 行情 {ticks} 笔, 委托 {orders} 笔")
+    return 0
 
 
 if __name__ == "__main__":

@@ -90,7 +90,8 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
     chart.node = std::make_shared<TickChartNode>();
     chart.node->summary->first = std::make_shared<ChartSummary>();
     const double multiple = MultipleOf(context, symbol);
-    for (const auto& tick : history_[symbol]) AppendTick(chart, tick, multiple, run);
+    market.ReplayReleased(symbol, [&](const TickRow& tick) { AppendTick(chart, tick, multiple, run); });
+    for (const auto& tick : pushed_history_[symbol]) AppendTick(chart, tick, multiple, run);
     chart.node->update_mark = run;
     store.ticks.first[symbol] = chart.node;
   } else {
@@ -100,7 +101,8 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
     chart.node = std::make_shared<KlineChartNode>();
     chart.node->summary->first = std::make_shared<ChartSummary>();
     chart.duration_ns = duration;
-    for (const auto& tick : history_[symbol]) AppendToBar(chart, tick, run);
+    market.ReplayReleased(symbol, [&](const TickRow& tick) { AppendToBar(chart, tick, run); });
+    for (const auto& tick : pushed_history_[symbol]) AppendToBar(chart, tick, run);
     chart.node->update_mark = run;
     auto& symbol_node = store.klines.first[symbol];
     if (!symbol_node) symbol_node = std::make_shared<KlineSymbolNode>();
@@ -115,8 +117,8 @@ void Charts::CollectSymbols(std::set<std::string>& symbols) const {
   for (const auto& entry : kline_charts_) symbols.insert(entry.first);
 }
 
-void Charts::AddTick(EngineContext& context, const std::string& symbol, const TickRow& tick) {
-  history_[symbol].push_back(tick);
+void Charts::AddTick(EngineContext& context, const std::string& symbol, const TickRow& tick, bool from_file) {
+  if (!from_file) pushed_history_[symbol].push_back(tick);
   const int64_t run = context.RunNumber();
   bool changed = false;
   if (const auto found = tick_charts_.find(symbol); found != tick_charts_.end()) {

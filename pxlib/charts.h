@@ -22,8 +22,8 @@ class MarketData;
 int64_t BarStart(int64_t epoch_ns, int64_t duration_ns);
 
 /// Keep the charts of the chart root: one per symbol for ticks, one per (symbol, duration) for K-lines.
-/// Every tick of a symbol the market data releases is remembered, so that a chart asked for later still
-/// holds the whole history up to now.
+/// A chart asked for later still holds the whole history up to now: the ticks released from the symbol's
+/// file are read again from it, pushed ticks are remembered.
 class Charts {
  public:
   /// Build charts into `root`, which the api object hands out.
@@ -33,8 +33,9 @@ class Charts {
   CommandOutcome Subscribe(EngineContext& context, MarketData& market, const md::SubscribeChartLatest& command);
   /// Add the symbols that have a chart (they are fed with ticks).
   void CollectSymbols(std::set<std::string>& symbols) const;
-  /// Take one released tick of `symbol` (trading day filled in) into its history and its charts.
-  void AddTick(EngineContext& context, const std::string& symbol, const TickRow& tick);
+  /// Take one released tick of `symbol` (trading day filled in) into its charts, and into its history unless
+  /// it came from the symbol's tick file.
+  void AddTick(EngineContext& context, const std::string& symbol, const TickRow& tick, bool from_file);
 
  private:
   // State of one chart beyond its records: what the next tick needs to extend it.
@@ -57,7 +58,7 @@ class Charts {
   double MultipleOf(EngineContext& context, const std::string& symbol) const;
 
   std::shared_ptr<ChartRoot> root_;
-  std::map<std::string, std::vector<TickRow>> history_;
+  std::map<std::string, std::vector<TickRow>> pushed_history_;
   std::map<std::string, TickChart> tick_charts_;
   std::map<std::string, std::map<int64_t, KlineChart>> kline_charts_;
 };

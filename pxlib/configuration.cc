@@ -1,14 +1,12 @@
 // Reading and checking the stand-in's configuration file.
 #include "pxlib/configuration.h"
 
-#include "core/rapidjson_config.h"
+#include "core/json_parse.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <rapidjson/error/en.h>
 
 #include "pxlib/password_hash.h"
 
@@ -123,10 +121,9 @@ void ReadFronts(const Reader& reader, const Value& fronts, Configuration& config
 Configuration ParseConfiguration(const std::string& text, const std::string& path) {
   Reader reader(path);
   rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  if (document.HasParseError()) {
-    reader.Fail(std::string("JSON error at offset ") + std::to_string(document.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(document.GetParseError()));
+  if (const std::string error = json_serdes::ParseJsonText<rapidjson::kParseDefaultFlags>(document, text);
+      !error.empty()) {
+    reader.Fail(error);
   }
   reader.CheckKeys(document, "(top)", {"identity", "fronts", "hosts", "md_url", "md_ready"});
   Configuration config;

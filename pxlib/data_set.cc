@@ -1,7 +1,7 @@
 // Reading data-set directories; see data_set.h.
 #include "pxlib/data_set.h"
 
-#include "core/rapidjson_config.h"
+#include "core/json_parse.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -24,6 +24,11 @@ namespace pxlib::standin {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Data-set texts are plain JSON: no NaN or Infinity tokens.
+std::string ParseOutsideJson(rapidjson::Document& document, std::string_view text) {
+  return json_serdes::ParseJsonText<rapidjson::kParseDefaultFlags>(document, text);
+}
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
@@ -351,8 +356,9 @@ int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line) {
 
 std::shared_ptr<md::Instrument> ParseInstrumentJson(const std::string& json_text) {
   rapidjson::Document document;
-  document.Parse(json_text.c_str(), json_text.size());
-  if (document.HasParseError()) throw std::invalid_argument("instrument is not JSON");
+  if (const std::string error = ParseOutsideJson(document, json_text); !error.empty()) {
+    throw std::invalid_argument("instrument: " + error);
+  }
   return InstrumentFrom(document);
 }
 
@@ -388,15 +394,18 @@ TickRow TickFrom(const rapidjson::Value& document, int64_t now, std::string& sym
 
 TickRow ParseTickJson(const std::string& json_text, int64_t now, std::string& symbol) {
   rapidjson::Document document;
-  document.Parse(json_text.c_str(), json_text.size());
-  if (document.HasParseError()) throw std::invalid_argument("tick is not JSON");
+  if (const std::string error = ParseOutsideJson(document, json_text); !error.empty()) {
+    throw std::invalid_argument("tick: " + error);
+  }
   return TickFrom(document, now, symbol);
 }
 
 PushEvent ParsePushLine(const std::string& line, int64_t now) {
   rapidjson::Document document;
-  document.Parse(line.c_str(), line.size());
-  if (document.HasParseError() || !document.IsObject() || document.MemberCount() != 1) {
+  if (const std::string error = ParseOutsideJson(document, line); !error.empty()) {
+    throw std::invalid_argument(error);
+  }
+  if (!document.IsObject() || document.MemberCount() != 1) {
     throw std::invalid_argument("a push line is one JSON object with one member");
   }
   const auto& member = *document.MemberBegin();
@@ -424,8 +433,9 @@ std::shared_ptr<DataSet> DataSet::Open(const std::string& directory) {
   const std::string path = directory + "/instruments.json";
   if (!ReadFile(path, text)) throw DataSetUnreachable(path + ": cannot be read");
   rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  if (document.HasParseError()) throw DataSetUnreachable(path + ": not JSON");
+  if (const std::string error = ParseOutsideJson(document, text); !error.empty()) {
+    throw DataSetUnreachable(path + ": " + error);
+  }
   const rapidjson::Value* list = &document;
   if (document.IsObject()) {
     const auto it = document.FindMember("instruments");

@@ -51,6 +51,22 @@ PositionSideState& SideOf(PositionState& position, const OrderState& order) {
   return long_side ? position.long_side : position.short_side;
 }
 
+// Refusal of an order that would take a position past the 32-bit hand counts of the records.
+constexpr const char* kTooManyHandsText = "持仓数量超出上限";
+
+// Hands the account holds in `symbol`, every unit together (views merge the units), on the side that an opening
+// order in `direction` adds to.
+int64_t HandsOnOpenSide(const std::map<std::string, PositionState>& positions, const std::string& key,
+                        const std::string& symbol, int32_t direction) {
+  int64_t hands = 0;
+  for (int32_t unit = 0; unit <= 99; ++unit) {
+    const auto held = positions.find(PositionKeyOf(key, unit, symbol));
+    if (held == positions.end()) continue;
+    hands += (direction == kDirectionBuy ? held->second.long_side : held->second.short_side).Hands();
+  }
+  return hands;
+}
+
 }  // namespace
 
 std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
@@ -188,6 +204,11 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   const QuoteState* quote = FindQuote(symbol);
   if (!quote) return {kCodeNotFound, "合约不存在: " + symbol};
   if ((quote->ins_class & (kClassFuture | kClassOption)) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  // Exchanges refuse an order above the instrument's largest order volume.
+  if (const int32_t max_volume = quote->MaxOrderVolume(request.price_type);
+      max_volume > 0 && request.volume > max_volume) {
+    return {kCodeArgument, "下单数量超过最大下单量 " + std::to_string(max_volume)};
+  }
   // A limit is known when positive: records without price limits carry NaN or 0.
   auto known = [](double limit) { return std::isfinite(limit) && limit > 0; };
   if (request.price_type == kPriceLimit &&
@@ -227,6 +248,9 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
     }
     double needed = order.frozen_margin + order.frozen_commission + order.frozen_premium;
     if (needed > Funds(key, 0).available) return RefuseWithRecord(std::move(order), "可用资金不足");
+    if (!HandsFit(HandsOnOpenSide(positions_, key, symbol, request.direction), request.volume)) {
+      return RefuseWithRecord(std::move(order), kTooManyHandsText);
+    }
   } else {
     const PositionState* held = FindPosition(key, request.unit, symbol);
     PositionSideState side;
@@ -351,6 +375,13 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
 }
 
 void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
+  if (order.offset == kOffsetOpen &&
+      !HandsFit(HandsOnOpenSide(positions_, order.key, order.Symbol(), order.direction),
+                order.volume_left)) {
+    // Orders accepted one by one may together pass what a position can hold.
+    Finish(order, kTooManyHandsText);
+    return;
+  }
   const QuoteState& quote = quotes_.at(order.Symbol());
   const double multiple = quote.volume_multiple;
   const int32_t volume = order.volume_left;

@@ -51,10 +51,19 @@ struct QuoteState {
   double upper_limit = kNaN;
   double lower_limit = kNaN;
   double settlement = kNaN;
+  int32_t max_limit_order_volume = 0;   // 0: the instrument names no limit
+  int32_t max_market_order_volume = 0;
 
   std::string Symbol() const { return exchange_id + "." + instrument_id; }
   bool IsOption() const { return (ins_class & kClassOption) != 0; }
+  /// The largest order the exchange takes at `price_type` (limit or market); 0 when the instrument names none.
+  int32_t MaxOrderVolume(int32_t price_type) const {
+    return price_type == kPriceLimit ? max_limit_order_volume : max_market_order_volume;
+  }
 };
+
+/// Whether a holding of `hands` can take `more` hands without leaving the 32-bit range of the records.
+inline bool HandsFit(int64_t hands, int64_t more) { return hands + more <= INT32_MAX; }
 
 /// A new futures order as the insert command carries it.
 struct OrderRequest {

@@ -129,8 +129,9 @@ MarketData::MarketData(const std::string& address, const std::string& configured
   if (directory_.empty()) return;
   try {
     data_set_ = DataSet::Open(directory_);
-  } catch (const DataSetUnreachable&) {
+  } catch (const DataSetUnreachable& error) {
     data_set_.reset();
+    open_error_ = error.what();  // logged once the refusal log is set
     return;
   }
   push_path_ = directory_ + "/push.jsonl";
@@ -148,7 +149,10 @@ MarketData::MarketData(const std::string& address, const std::string& configured
   }
 }
 
-void MarketData::Start(EngineContext& context) { SetSession(context, 0); }
+void MarketData::Start(EngineContext& context) {
+  if (!open_error_.empty() && refusal_log_) refusal_log_(open_error_);
+  SetSession(context, 0);
+}
 
 void MarketData::SetSession(EngineContext& context, int32_t status) {
   if (session_status_ == status) return;
@@ -331,11 +335,29 @@ MarketData::FeedState& MarketData::FeedOf(const std::string& symbol) {
   return feed;
 }
 
+void MarketData::ReplayReleased(const std::string& symbol, const std::function<void(const TickRow&)>& each) {
+  const auto found = feeds_.find(symbol);
+  if (found == feeds_.end() || found->second.path.empty()) return;
+  // The file is read again from its start rather than its ticks being kept: a replay's memory must not
+  // grow with the ticks it has released.
+  TickFile file(found->second.path, nullptr);
+  std::string day;
+  for (int64_t index = 0; index < found->second.file_released; ++index) {
+    const TickRow* next = file.Peek();
+    if (next == nullptr) break;
+    TickRow tick = *next;
+    file.Pop();
+    if (tick.trading_day.empty()) tick.trading_day = day.empty() ? TradingDayOf(tick.datetime) : day;
+    day = tick.trading_day;
+    each(tick);
+  }
+}
+
 bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t now,
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   auto& feed = FeedOf(symbol);
   const TickRow* last = nullptr;
-  const auto apply = [this, &context, &symbol, &feed, &last](TickRow& tick) {
+  const auto apply = [this, &context, &symbol, &feed, &last](TickRow& tick, bool from_file) {
     if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? TradingDayOf(tick.datetime) : feed.trading_day;
     if (tick.trading_day != feed.trading_day) {
       if (!feed.trading_day.empty()) {
@@ -355,17 +377,18 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
     feed.open_interest = tick.open_interest;
     if (!std::isnan(tick.settlement)) feed.settlement = tick.settlement;
     last = &tick;
-    if (tick_sink_) tick_sink_(context, symbol, tick);
+    if (tick_sink_) tick_sink_(context, symbol, tick, from_file);
   };
   TickRow released;
   for (const TickRow* next; (next = feed.file->Peek()) != nullptr && next->datetime <= now;) {
     released = std::move(*const_cast<TickRow*>(next));
     feed.file->Pop();
-    apply(released);
+    ++feed.file_released;
+    apply(released, true);
   }
   std::deque<TickRow> pushed;
   pushed.swap(feed.pushed);
-  for (auto& tick : pushed) apply(tick);
+  for (auto& tick : pushed) apply(tick, false);
   if (last == nullptr) return false;
 
   const auto node = context.Db().GetNode<md::Instrument>(symbol);

@@ -49,10 +49,14 @@ class MarketData {
   void Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
             std::vector<std::shared_ptr<const md::Instrument>>& updated);
 
-  /// Hand every released tick (trading day filled in) to `sink` as well, in release order.
-  void SetTickSink(std::function<void(EngineContext&, const std::string&, const TickRow&)> sink) {
+  /// Hand every released tick (trading day filled in) to `sink` as well, in release order, saying whether it
+  /// came from the symbol's tick file (ReplayReleased gives those again) or was pushed.
+  void SetTickSink(std::function<void(EngineContext&, const std::string&, const TickRow&, bool)> sink) {
     tick_sink_ = std::move(sink);
   }
+
+  /// Hand the ticks of `symbol`'s file released so far to `each` again, in order (trading day filled in).
+  void ReplayReleased(const std::string& symbol, const std::function<void(const TickRow&)>& each);
 
   /// Send every refused data line (file, line and reason) to `log`.
   void SetRefusalLog(std::function<void(const std::string&)> log) { refusal_log_ = std::move(log); }
@@ -79,6 +83,7 @@ class MarketData {
   struct FeedState {
     std::unique_ptr<TickFile> file;  // the data-set ticks not yet released; opened on the first feed
     std::string path;               // the file it reads ("" when the symbol has none)
+    int64_t file_released = 0;      // ticks of the file released so far
     std::deque<TickRow> pushed;
     std::string trading_day;
     double open = 0, highest = 0, lowest = 0, last_price = 0, settlement = 0;
@@ -112,8 +117,9 @@ class MarketData {
   std::string push_path_;
   uint64_t push_offset_ = 0;
   std::string push_partial_;
-  std::function<void(EngineContext&, const std::string&, const TickRow&)> tick_sink_;
+  std::function<void(EngineContext&, const std::string&, const TickRow&, bool)> tick_sink_;
   std::function<void(const std::string&)> refusal_log_;
+  std::string open_error_;  // why the data set could not be opened
   uint64_t push_line_ = 0;  // lines of the push file before push_partial_
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).

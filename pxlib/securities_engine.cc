@@ -15,6 +15,16 @@ std::string Digits8(uint32_t n) {
 
 std::string KeyOf(const std::string& key, const std::string& tail) { return key + "|" + tail; }
 
+// Whether a fill of `volume` shares keeps the position's counts (held, bought or sold today) in 32 bits.
+bool VolumesFit(const std::map<std::string, StockPositionState>& positions, const std::string& position_key,
+                int32_t direction, int32_t volume) {
+  const auto held = positions.find(position_key);
+  if (held == positions.end()) return true;
+  const StockPositionState& position = held->second;
+  if (direction == kDirectionBuy) return HandsFit(position.volume, volume) && HandsFit(position.buy_volume_today, volume);
+  return HandsFit(position.sell_volume_today, volume);
+}
+
 }  // namespace
 
 double SecuritiesEngine::Fee(double amount) { return std::max(5.0, 0.0003 * amount); }
@@ -68,6 +78,11 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   auto quote = quotes_.find(symbol);
   if (quote == quotes_.end()) return {kCodeNotFound, "合约不存在: " + symbol};
   if ((quote->second.ins_class & kClassStock) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  // Exchanges refuse an order above the instrument's largest order volume.
+  if (const int32_t max_volume = quote->second.MaxOrderVolume(market ? kPriceAny : kPriceLimit);
+      max_volume > 0 && request.volume > max_volume) {
+    return {kCodeArgument, "下单数量超过最大下单量 " + std::to_string(max_volume)};
+  }
 
   StockOrderState order;
   order.key = key;
@@ -81,6 +96,9 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   order.insert_date_time = now;
   order.insert_run = run;
 
+  if (!VolumesFit(positions_, KeyOf(key, symbol), request.direction, request.volume)) {
+    return RefuseWithRecord(std::move(order), "持仓数量超出上限");
+  }
   if (request.direction == kDirectionBuy) {
     const double price = market ? quote->second.ask_price1 : request.limit_price;
     const double amount = std::isfinite(price) ? price * request.volume : 0.0;
@@ -159,6 +177,11 @@ bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
 }
 
 void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
+  if (!VolumesFit(positions_, KeyOf(order.key, order.Symbol()), order.direction, order.volume_left)) {
+    // Orders accepted one by one may together pass what the position's counts can hold.
+    Finish(order, "持仓数量超出上限");
+    return;
+  }
   const int32_t volume = order.volume_left;
   const double amount = price * volume;
   const double fee = Fee(amount);

@@ -71,8 +71,8 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
   market_ = std::make_unique<MarketData>(options_.md_url, config_.md_url, config_.md_ready == "never",
                                          options_.backtest != nullptr);
   charts_ = std::make_unique<Charts>(chart_);
-  market_->SetTickSink([this](EngineContext& context, const std::string& symbol, const TickRow& tick) {
-    charts_->AddTick(context, symbol, tick);
+  market_->SetTickSink([this](EngineContext& context, const std::string& symbol, const TickRow& tick, bool from_file) {
+    charts_->AddTick(context, symbol, tick, from_file);
   });
   engines_ = MakeTradingEngines(*this);
   for (const auto& engine : engines_) {

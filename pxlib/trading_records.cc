@@ -40,6 +40,8 @@ QuoteState QuoteOf(const md::Instrument& i) {
   q.upper_limit = i.upper_limit;
   q.lower_limit = i.lower_limit;
   q.settlement = i.settlement;
+  q.max_limit_order_volume = i.max_limit_order_volume;
+  q.max_market_order_volume = i.max_market_order_volume;
   return q;
 }
 

@@ -11,6 +11,7 @@ apt_packages=(
   libboost-dev libboost-system-dev libboost-iostreams-dev
   libcurl4-openssl-dev libssl-dev ca-certificates openssl
   libgtest-dev libgmock-dev
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for package in "${apt_packages[@]}"; do

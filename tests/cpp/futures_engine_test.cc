@@ -26,6 +26,8 @@ QuoteState Copper() {
   q.last_price = 70005;
   q.upper_limit = 80000;
   q.lower_limit = 60000;
+  q.max_limit_order_volume = 1000;
+  q.max_market_order_volume = 500;
   return q;
 }
 
@@ -157,6 +159,35 @@ TEST_P(OrderCases, AcceptRefuseAndMatch) {
   }
 }
 
+TEST(EngineLimits, PositionsNeverPassThe32BitRange) {
+  EngineFixture f;
+  QuoteState free = Meal();  // no largest order volume named, nothing to pay, no profit or loss to carry
+  free.margin = 0;
+  free.commission = 0;
+  free.ask_price1 = free.bid_price1 = free.last_price = 3000;
+  f.engine_.UpdateQuote(free);
+  f.Open(free, kDirectionBuy, INT32_MAX);
+  std::string id;
+  const TradeOutcome refused = f.Insert(Limit(free, kDirectionBuy, kOffsetOpen, 5, free.ask_price1), &id);
+  EXPECT_EQ(refused.code, kCodeRefused);
+  EXPECT_EQ(refused.text, "持仓数量超出上限");
+  EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, kStatusFinished);
+
+  // Orders accepted while the side was empty: the one that no longer fits ends unfilled.
+  std::string first, second;
+  ASSERT_EQ(f.Insert(Limit(free, kDirectionSell, kOffsetOpen, INT32_MAX, free.bid_price1), &first).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(free, kDirectionSell, kOffsetOpen, 5, free.bid_price1), &second).code, kCodeOk);
+  f.NextRun();
+  EXPECT_EQ(f.engine_.FindOrder("sim", first)->volume_left, 0);
+  EXPECT_EQ(f.engine_.FindOrder("sim", second)->status, kStatusFinished);
+  EXPECT_EQ(f.engine_.FindOrder("sim", second)->volume_left, 5);
+  EXPECT_EQ(f.engine_.FindOrder("sim", second)->last_msg, "持仓数量超出上限");
+  const PositionState* position = f.engine_.FindPosition("sim", 0, free.Symbol());
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->long_side.Hands(), INT32_MAX);
+  EXPECT_EQ(position->short_side.Hands(), INT32_MAX);
+}
+
 QuoteState CopperAsk(double ask) {
   QuoteState q = Copper();
   q.ask_price1 = ask;
@@ -191,6 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"OpenBeyondFundsRefusedWithRecord",
                   [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1000, 70010); }, kCodeRefused, true,
                   std::nullopt, kStatusFinished, kNaN, "可用资金不足"},
+        OrderCase{"LimitAboveMaxOrderVolumeRefusedWithoutRecord",
+                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1001, 70010); }, kCodeArgument, false,
+                  std::nullopt, 0, kNaN, "最大下单量 1000"},
+        OrderCase{"MarketAboveMaxOrderVolumeRefusedWithoutRecord",
+                  [] { return Market(Copper(), kDirectionBuy, kOffsetOpen, 501); }, kCodeArgument, false,
+                  std::nullopt, 0, kNaN, "最大下单量 500"},
         OrderCase{"InvalidDirectionRefusedWithoutRecord",
                   [] { return Limit(Copper(), kDirectionInvalid, kOffsetOpen, 1, 70010); }, kCodeArgument, false,
                   std::nullopt, 0, kNaN, "方向"},

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,22 @@ TEST_F(MarketDataTest, PushFileLinesAppendedAfterCreationApply) {
   api_->RunOnce(0);
   EXPECT_EQ(Node("SHFE.cu2405")->first_snapshot->last_price, 70200);
   EXPECT_EQ(api_->GetNodeDb()->GetNode<md::LoginState>("md_session")->first_snapshot->status, 1);
+}
+
+TEST_F(MarketDataTest, RefusedPushLinesAreLoggedWithFileAndLine) {
+  standin_kit::AppendPushLine(data_.path(), R"({"notice": "written before creation"})");
+  std::ostringstream log;
+  fieldlog::SetLogStream(&log);
+  Open();
+  Subscribe({"SHFE.cu2405"});
+  standin_kit::AppendPushLine(data_.path(), std::string(200000, '[') + std::string(200000, ']'));
+  standin_kit::AppendPushLine(data_.path(), R"({"tick": {"symbol": "SHFE.cu2405", "last_price": 70100}})");
+  api_->RunOnce(0);
+  fieldlog::SetLogStream(&std::cerr);
+  EXPECT_EQ(Node("SHFE.cu2405")->first_snapshot->last_price, 70100);  // the lines after it still count
+  const std::string where = (data_.path() / "push.jsonl").string() + ":2: JSON nested deeper than 256 levels";
+  EXPECT_NE(log.str().find(where), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("\"level\":\"error\""), std::string::npos) << log.str();
 }
 
 TEST_F(MarketDataTest, MockedClockReleasesTicksAsItRunsOn) {

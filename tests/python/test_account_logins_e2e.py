@@ -54,18 +54,20 @@ def test_identity_account_key_after_login(start):
 
 
 @pytest.fixture
-def broker_files(tmp_path, monkeypatch):
-    """Serve broker entries over HTTPS and point the lookup at them."""
+def broker_files(tmp_path, import_test_module):
+    """Serve broker entries over HTTPS; return a broker account whose login looks them up there."""
+    probe = import_test_module("vxsdk2_broker_probe")
     servers = []
 
-    def serve(entries):
+    def serve(entries, broker_id, account_id, password):
         ca, cert, key = make_certificates(str(tmp_path))
         routes = {f"/brokers/{broker}.json": json.dumps({broker: entry}).encode() for broker, entry in entries.items()}
         server = LoopbackServer(serve_https, cert, key, routes, str(tmp_path / "requests.log"))
         server.__enter__()
         servers.append(server)
-        monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://127.0.0.1:{server.port}/brokers/")
-        monkeypatch.setenv("VXSDK2_BROKER_CA_FILE", ca)
+        account = vxsdk2.VxAccount(broker_id, account_id, password)
+        probe.aim_account(account, f"https://127.0.0.1:{server.port}/brokers/", ca)
+        return account
 
     yield serve
     for server in servers:
@@ -73,14 +75,13 @@ def broker_files(tmp_path, monkeypatch):
 
 
 def test_broker_account_finds_its_front(start, broker_files):
-    broker_files({"9999": {"category": ["VX"], "url": "tcp://broker:1"}})
-    account = vxsdk2.VxAccount("9999", "8001", "pw")
+    account = broker_files({"9999": {"category": ["VX"], "url": "tcp://broker:1"}}, "9999", "8001", "pw")
     start(account)
     assert account._account_key == "8001"
 
 
 def test_broker_without_vx_is_refused(config, broker_files):
-    broker_files({"9999": {"category": ["CTP"], "url": "tcp://broker:1"}})
+    account = broker_files({"9999": {"category": ["CTP"], "url": "tcp://broker:1"}}, "9999", "8001", "pw")
     with pytest.raises(RuntimeError, match="该期货公司 - 9999 暂不支持 VxSdk2 登录"):
-        vxsdk2.VxApi(vxsdk2.VxAccount("9999", "8001", "pw"),
+        vxsdk2.VxApi(account,
                      auth=vxsdk2.VxAuth(USER["login"], USER["password"]), disable_print=True)

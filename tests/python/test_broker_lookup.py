@@ -24,24 +24,24 @@ class BrokerServer:
     def __init__(self, tmp_path, certificates, routes):
         self.log = tmp_path / "requests.log"
         self.log.write_text("")
-        _, cert, key = certificates
+        self.ca, cert, key = certificates
         self.loopback = LoopbackServer(serve_https, cert, key, routes, str(self.log))
+        self.base = ""
 
     def requests(self):
         return [line.split("\t") for line in self.log.read_text(encoding="latin-1").splitlines()]
 
 
 @pytest.fixture
-def broker_server(tmp_path, certificates, monkeypatch):
-    """Start a server with the given routes and point the lookup at it, trusting the test CA."""
+def broker_server(tmp_path, certificates):
+    """Start a server with the given routes; its `base` and `ca` aim the lookup at it, trusting the test CA."""
     servers = []
 
     def start(routes, host="127.0.0.1"):
         server = BrokerServer(tmp_path, certificates, routes)
         server.loopback.__enter__()
         servers.append(server)
-        monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://{host}:{server.loopback.port}/brokers/")
-        monkeypatch.setenv("VXSDK2_BROKER_CA_FILE", certificates[0])
+        server.base = f"https://{host}:{server.loopback.port}/brokers/"
         return server
 
     yield start
@@ -65,7 +65,7 @@ ACCEPTED = [
 @pytest.mark.parametrize("body,url", ACCEPTED)
 def test_accepted_entry_returns_its_url(probe, broker_server, body, url):
     server = broker_server({"/brokers/B1.json": body})
-    assert probe.query_broker_url("B1") == url
+    assert probe.query_broker_url("B1", server.base, server.ca) == url
     assert server.requests() == [["/brokers/B1.json", "vxsdk2-python"]]
 
 
@@ -83,16 +83,16 @@ REFUSED = [
 
 @pytest.mark.parametrize("body", REFUSED)
 def test_refused_entry(probe, broker_server, body):
-    broker_server({"/brokers/B1.json": body})
+    server = broker_server({"/brokers/B1.json": body})
     with pytest.raises(RuntimeError) as error:
-        probe.query_broker_url("B1")
+        probe.query_broker_url("B1", server.base, server.ca)
     assert str(error.value) == NOT_SUPPORTED.format("B1")
 
 
 def test_missing_file_is_refused_not_unreachable(probe, broker_server):
-    broker_server({})  # the 404 page is read like any body
+    server = broker_server({})  # the 404 page is read like any body
     with pytest.raises(RuntimeError, match="暂不支持"):
-        probe.query_broker_url("B1")
+        probe.query_broker_url("B1", server.base, server.ca)
 
 
 @pytest.mark.parametrize("broker_id", ["../secret", "a/b", "x?y=1", "..", "a#b", "100 1", "期货"])
@@ -101,7 +101,7 @@ def test_broker_id_stays_inside_the_broker_directory(probe, broker_server, broke
     server = broker_server({"/secret.json": secret, "/brokers/a/b.json": secret, "/brokers/x": secret,
                             "/brokers/a": secret})
     with pytest.raises(RuntimeError) as error:
-        probe.query_broker_url(broker_id)
+        probe.query_broker_url(broker_id, server.base, server.ca)
     assert str(error.value) == NOT_SUPPORTED.format(broker_id)
     [[path, _]] = server.requests()
     segment = path[len("/brokers/"):]
@@ -111,50 +111,49 @@ def test_broker_id_stays_inside_the_broker_directory(probe, broker_server, broke
 
 def test_encoded_id_reaches_its_own_file(probe, broker_server):
     server = broker_server({"/brokers/a%2Fb.json": entry("a/b", category=["VX"], url="tcp://ab:1")})
-    assert probe.query_broker_url("a/b") == "tcp://ab:1"
+    assert probe.query_broker_url("a/b", server.base, server.ca) == "tcp://ab:1"
     assert server.requests()[0][0] == "/brokers/a%2Fb.json"
 
 
 def test_silent_server_times_out(probe, broker_server):
-    broker_server({"/brokers/B1.json": None})
+    server = broker_server({"/brokers/B1.json": None})
     with pytest.raises(RuntimeError) as error:
-        probe.query_broker_url("B1")
+        probe.query_broker_url("B1", server.base, server.ca)
     assert str(error.value) == UNREACHABLE.format("B1")
 
 
-def test_refused_connection(probe, monkeypatch):
-    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://127.0.0.1:{free_unused_port()}/brokers/")
+def test_refused_connection(probe):
     with pytest.raises(RuntimeError) as error:
-        probe.query_broker_url("B1")
+        probe.query_broker_url("B1", f"https://127.0.0.1:{free_unused_port()}/brokers/", "")
     assert str(error.value) == UNREACHABLE.format("B1")
 
 
-def test_untrusted_certificate_is_refused(probe, broker_server, tmp_path, monkeypatch):
-    broker_server({"/brokers/B1.json": entry("B1", category=["VX"], url="tcp://a:1")})
+def test_untrusted_certificate_is_refused(probe, broker_server, tmp_path):
+    server = broker_server({"/brokers/B1.json": entry("B1", category=["VX"], url="tcp://a:1")})
     other_dir = tmp_path / "other"
     other_dir.mkdir()
     other_ca, _, _ = make_certificates(str(other_dir))
-    monkeypatch.setenv("VXSDK2_BROKER_CA_FILE", other_ca)
-    with pytest.raises(RuntimeError, match="不支持该期货公司"):
-        probe.query_broker_url("B1")
+    for ca in (other_ca, ""):  # another authority, or the system trust store
+        with pytest.raises(RuntimeError, match="不支持该期货公司"):
+            probe.query_broker_url("B1", server.base, ca)
 
 
-def test_host_name_is_checked(probe, broker_server, monkeypatch, certificates):
+def test_host_name_is_checked(probe, broker_server):
     # The certificate names 127.0.0.1 and localhost; the same server reached as 127.0.0.2 must fail.
     server = broker_server({"/brokers/B1.json": entry("B1", category=["VX"], url="tcp://a:1")})
-    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://localhost:{server.loopback.port}/brokers/")
-    assert probe.query_broker_url("B1") == "tcp://a:1"
-    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"https://127.0.0.2:{server.loopback.port}/brokers/")
+    port = server.loopback.port
+    assert probe.query_broker_url("B1", f"https://localhost:{port}/brokers/", server.ca) == "tcp://a:1"
     with pytest.raises(RuntimeError, match="不支持该期货公司"):
-        probe.query_broker_url("B1")
+        probe.query_broker_url("B1", f"https://127.0.0.2:{port}/brokers/", server.ca)
 
 
-def test_default_base_is_https(probe, monkeypatch):
-    monkeypatch.delenv("VXSDK2_BROKER_FILE_SERVER", raising=False)
-    assert probe.file_server_base().startswith("https://") and probe.file_server_base().endswith("/")
+def test_default_base_is_https_and_not_read_from_the_environment(probe, monkeypatch):
+    monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", "https://elsewhere.test/")
+    base = probe.file_server_base()
+    assert base.startswith("https://") and base.endswith("/") and "elsewhere" not in base
 
 
-def test_plain_http_base_is_refused(probe, monkeypatch):
+def test_plain_http_base_is_refused(probe):
     # A plain-text server answering an accepted entry must still not be believed.
     def serve_plain(listener):
         while True:
@@ -166,7 +165,6 @@ def test_plain_http_base_is_refused(probe, monkeypatch):
             connection.close()
 
     with LoopbackServer(serve_plain) as server:
-        monkeypatch.setenv("VXSDK2_BROKER_FILE_SERVER", f"http://{server.address}/brokers/")
         with pytest.raises(RuntimeError) as error:
-            probe.query_broker_url("B1")
+            probe.query_broker_url("B1", f"http://{server.address}/brokers/", "")
     assert str(error.value) == UNREACHABLE.format("B1")

@@ -1,18 +1,38 @@
-"""The main job: the example strategy runs over the bundled data and prints its fill, position and funds."""
+"""The main job (the MA-cross back-test, ending with the profit report) and the live VxSim demo run over the
+bundled data."""
 import os
+import re
 import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def test_main_job_prints_the_fill(tmp_path):
+def run_example(name, tmp_path):
     env = {key: value for key, value in os.environ.items() if key != "PXLIB_STANDIN_CONFIG"}
-    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", "main_job.py")], cwd=tmp_path,
-                            env=env, capture_output=True, text=True, timeout=120)
+    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", name)], cwd=tmp_path, env=env,
+                            capture_output=True, text=True, timeout=300)
     assert result.returncode == 0, result.stdout + result.stderr
-    lines = result.stdout.splitlines()
-    assert any(line.startswith("成交 ") and "BUY OPEN 1 手" in line for line in lines), result.stdout
-    assert any(line.startswith("持仓 DCE.m2409: 多头 1 手") for line in lines), result.stdout
-    assert any(line.startswith("资金: ") for line in lines), result.stdout
     assert not os.listdir(tmp_path)  # the job leaves nothing behind in the working directory
+    return result.stdout.splitlines()
+
+
+def test_main_job_back_tests_the_ma_cross_and_ends_with_the_profit_report(tmp_path):
+    lines = run_example("main_job.py", tmp_path)
+    summary = re.fullmatch(r"均线交叉回测结束: DCE\.m2409 行情 (\d+) 笔, 委托 (\d+) 笔", lines[-1])
+    assert summary, lines[-1]
+    ticks, orders = map(int, summary.groups())
+    assert ticks > 300 and orders > 2
+    fills = [line for line in lines if line.startswith(" INFO - 时间: ")]
+    assert len(fills) == orders  # every order filled at the opposite best price
+    assert "开平:OPEN, 方向:BUY, 手数:1" in fills[0] and "开平:CLOSE, 方向:SELL, 手数:1" in fills[1]
+    days = [line[len(" INFO - 日期: "):][:10] for line in lines if line.startswith(" INFO - 日期: ")]
+    assert days == ["2024-03-05", "2024-03-06", "2024-03-07", "2024-03-08"]
+    assert lines[-2].startswith("胜率:") and "年化夏普率:" in lines[-2]
+
+
+def test_live_sim_demo_prints_the_fill(tmp_path):
+    lines = run_example("live_sim_demo.py", tmp_path)
+    assert any(line.startswith("成交 ") and "BUY OPEN 1 手" in line for line in lines), lines
+    assert any(line.startswith("持仓 DCE.m2409: 多头 1 手") for line in lines), lines
+    assert any(line.startswith("资金: ") for line in lines), lines

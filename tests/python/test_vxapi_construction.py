@@ -80,11 +80,13 @@ def test_close_stops_the_callers_identity_client(make_api):
         make_api(VxLm(_td_url=api_env.LM_FRONT), auth=auth)
 
 
-def test_market_data_never_ready_times_out(tmp_path, monkeypatch):
+def test_market_data_never_ready_times_out(tmp_path, monkeypatch, import_test_module):
     env = api_env.make_env(tmp_path, monkeypatch, md_ready="never")
-    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "300")
+    probe = import_test_module("vxsdk2_wait_probe")
     with pytest.raises(RuntimeError, match="接收数据超时，请检查客户端及网络是否正常."):
-        VxApi(VxSim(account_id="slow"), auth=AUTH, _md_url=env.md_url)
+        probe.wait_for_market_data(env.md_url, 300)
+    env = api_env.make_env(tmp_path / "ready", monkeypatch)
+    probe.wait_for_market_data(env.md_url, 10_000)
 
 
 def test_accounts_start_in_key_order(make_api, capsys):

@@ -142,9 +142,9 @@ def test_is_changing_order_and_account_after_fill(env, api):
     assert not api.is_changing(order) and not api.is_changing(account)
 
 
-def test_quote_whose_first_wait_timed_out_is_waited_for_again(env, api, monkeypatch):
+def test_quote_whose_first_wait_timed_out_is_waited_for_again(env, api, import_test_module):
     # The expired contract has no ticks in the data set, so its first quote never comes on its own.
-    monkeypatch.setenv("VXSDK2_WAIT_LIMIT_MS", "200")
+    import_test_module("vxsdk2_wait_probe").set_wait_limit(api, 200)
     for _ in range(2):
         with pytest.raises(RuntimeError, match="接收数据超时，请检查客户端及网络是否正常."):
             api.get_quote("DCE.m2401")

@@ -1,0 +1,27 @@
+"""A demo identity for the examples: the stand-in's identity service needs a user to log in with.
+
+The configuration holds a freshly generated password's salted hash only; the password stays in memory.
+"""
+import hashlib
+import json
+import os
+import secrets
+
+PBKDF2_ITERATIONS = 100_000
+
+
+def hash_password(password):
+    salt = secrets.token_bytes(16)
+    digest = hashlib.pbkdf2_hmac("sha256", password.encode(), salt, PBKDF2_ITERATIONS)
+    return f"pbkdf2_sha256${PBKDF2_ITERATIONS}${salt.hex()}${digest.hex()}"
+
+
+def write_demo_identity(directory):
+    """Write a configuration with one demo identity user; return (path, login, password)."""
+    login, password = "demo", secrets.token_urlsafe(12)
+    config = {"identity": {"users": [{"login": login, "password_hash": hash_password(password),
+                                      "user_name": login}]}}
+    path = os.path.join(directory, "standin.json")
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump(config, file)
+    return path, login, password
