@@ -35,6 +35,8 @@ void VxBaseAccount::SubscribeNotices(std::shared_ptr<pxlib::VxApi> new_api, Noti
 
 void VxBaseAccount::OnNotice(const Node<pxlib::future::Notice>& node, const NoticeCallback& callback) const {
   if (!node || !node->current) return;
+  // Another account's notice (a fill, a refusal) is not this account's to print; an unkeyed one is everyone's.
+  if (!node->current->user_key.empty() && node->current->user_key != account_key) return;
   callback("通知: 账户 " + account_key + " " + node->current->content);
 }
 

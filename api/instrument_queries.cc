@@ -214,7 +214,7 @@ bool VxPythonApi::SubscribeObjectInfo(const std::string& symbol, const std::stri
   if (!has_night.is_none()) {
     command->night_filter = has_night.cast<bool>() ? 0 : 1;
   }
-  command->as_of_ns = backtest_ ? pxlib::NowAsEpochNano() : -1;
+  command->as_of_ns = backtest_ ? api_->NowAsEpochNano() : -1;
   SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
   if (command->error_code != 0) {
     fieldlog::LogError("合约信息订阅失败, " + command->error_text);
@@ -227,7 +227,7 @@ bool VxPythonApi::SubscribeOptionsByUnderlyingSymbol(const std::string& underlyi
   auto command = std::make_shared<pxlib::md::SubscribeOptionsByUnderlyingSymbol>();
   command->request_id = NextRequestId();
   command->underlying_symbols = {underlying_symbol};
-  command->as_of_ns = backtest_ ? pxlib::NowAsEpochNano() : -1;
+  command->as_of_ns = backtest_ ? api_->NowAsEpochNano() : -1;
   SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
   if (command->error_code != 0) {
     fieldlog::LogError("合约信息订阅失败, " + command->error_text);

@@ -1,8 +1,7 @@
 // The api object's wait for its market-data session.
 #include "api/market_data_wait.h"
 
-#include <pybind11/pybind11.h>
-
+#include "accounts/gil_requests.h"
 #include "core/md_records.h"
 #include "core/node_db.h"
 #include "core/waits.h"
@@ -15,7 +14,7 @@ bool IsMarketDataReady(const std::shared_ptr<pxlib::VxApi>& api) {
 }
 
 void WaitForMarketData(const std::shared_ptr<pxlib::VxApi>& api, std::chrono::nanoseconds limit) {
-  WaitUntil<pybind11::gil_scoped_release>(api, [api] { return IsMarketDataReady(api); }, limit);
+  WaitReleasingGil(api, [api] { return IsMarketDataReady(api); }, limit);
 }
 
 }  // namespace VxSdk2

@@ -1,6 +1,8 @@
 // Quote subscription: the cumulative subscribe command and the wait for a symbol's first quote.
 #include <stdexcept>
 
+#include "accounts/gil_requests.h"
+#include "api/replay_first_wait.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 #include "core/waits.h"
@@ -23,12 +25,19 @@ VxPythonApi::InstrumentNode VxPythonApi::LoadQuote(const std::string& symbol) {
   command->request_id = NextRequestId();
   subscribed_->symbols.insert(symbol);
   command->symbols = subscribed_->symbols;
-  SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
+  SendAndWait(api_, command);
   quotes_[symbol] = api_->GetNodeDb()->CreateView<pxlib::md::Instrument>(
       [symbol](const std::shared_ptr<const pxlib::md::Instrument>& record) { return record->symbol == symbol; },
       nullptr);
   try {
-    WaitUntil<pybind11::gil_scoped_release>(api_, [this, symbol] { return IsQuoteReady(symbol); }, wait_limit_);
+    WaitReleasingGil(
+        api_,
+        [this, symbol, service = options_.backtest.get()] {
+          if (IsQuoteReady(symbol)) return true;
+          MoveReplayTowardsData(service, kWaitUntilTimeoutText);
+          return false;
+        },
+        wait_limit_);
   } catch (...) {
     // Forget the quote so that the next request waits again instead of returning an empty quote.
     quotes_.erase(symbol);

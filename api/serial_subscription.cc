@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "api/replay_first_wait.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
 
@@ -35,8 +36,10 @@ void WaitForFirstData(const SerialSource& source, const Buffer& buffer, const st
   const auto start = std::chrono::steady_clock::now();
   while (buffer->last_id() == -1) {
     if (std::chrono::steady_clock::now() - start > source.wait_limit) throw std::runtime_error(timeout_text);
+    if (source.check_signals) source.check_signals();
     source.api->RunOnce(kSerialWaitSliceMs);
     if (!ChartLookupPaused(source)) find_chart();
+    if (buffer->last_id() == -1) MoveReplayTowardsData(source.backtest.get(), timeout_text);
   }
 }
 

@@ -32,6 +32,7 @@ struct SerialSource {
   std::mt19937* random = nullptr;                        ///< draws the chart id's number
   std::function<void(const std::string&)> check_symbol;  ///< throws for a symbol pxlib does not know
   std::chrono::nanoseconds wait_limit = kSerialWaitLimit;
+  std::function<void()> check_signals;  ///< between two runs of a first wait: throws to end it (may be empty)
 };
 
 /// Return the key of a K-line serial: the symbol followed directly by the duration in seconds.

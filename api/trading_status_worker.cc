@@ -8,6 +8,7 @@
 #include "api/trading_status_url.h"
 #include "core/md_records.h"
 #include "core/node_db.h"
+#include "core/waits.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TradingStatusWorker::TradingStatusWorker(std::shared_ptr<pxlib::VxApi> api, cons
 
 TradingStatusWorker::~TradingStatusWorker() { StopThread(); }
 
-std::shared_ptr<TradingStatusWorker> TradingStatusWorker::Start() {
+std::shared_ptr<TradingStatusWorker> TradingStatusWorker::Start(const std::function<void()>& between_tests) {
   if (connected()) return shared_from_this();
   StopThread();  // what is left of an attempt that failed
   ended_.store(false, std::memory_order_release);
@@ -54,16 +55,17 @@ std::shared_ptr<TradingStatusWorker> TradingStatusWorker::Start() {
     throw;
   }
   const auto deadline = std::chrono::steady_clock::now() + open_limit_;
-  while (!connected()) {
-    if (ended_.load(std::memory_order_acquire)) {
-      StopThread();
-      throw std::runtime_error("无法连接交易状态服务");
+  try {
+    while (!connected()) {
+      if (ended_.load(std::memory_order_acquire)) throw std::runtime_error("无法连接交易状态服务");
+      // A service that never answers fails like every other data wait of the api object.
+      if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error(kWaitUntilTimeoutText);
+      if (between_tests) between_tests();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      StopThread();
-      throw std::runtime_error("连接交易状态服务超时");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } catch (...) {
+    StopThread();
+    throw;
   }
   return shared_from_this();
 }

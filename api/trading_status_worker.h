@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,10 +39,11 @@ class TradingStatusWorker : public std::enable_shared_from_this<TradingStatusWor
 
   /// Connect unless connected, waiting until the connection is open; return this worker.
   ///
-  /// Throws std::runtime_error when the connection ends or does not open within the limit (the thread is then
-  /// stopped and joined, so a later call tries afresh), std::invalid_argument for an unusable address and
-  /// std::system_error when the thread cannot be created.
-  std::shared_ptr<TradingStatusWorker> Start();
+  /// `between_tests`, when set, runs on the calling thread between two tests of the connected flag; whatever it
+  /// throws ends the wait (a pending Ctrl-C, for example). Throws std::runtime_error when the connection ends or
+  /// does not open within the limit (the thread is then stopped and joined, so a later call tries afresh),
+  /// std::invalid_argument for an unusable address and std::system_error when the thread cannot be created.
+  std::shared_ptr<TradingStatusWorker> Start(const std::function<void()>& between_tests = {});
   /// Add a status object for `symbol` and send the subscription of every symbol; nothing when already there.
   void Subscribe(const std::string& symbol);
   /// Drain the ring, parsing each text in arrival order.
@@ -53,6 +55,8 @@ class TradingStatusWorker : public std::enable_shared_from_this<TradingStatusWor
 
   /// Return the status object of `symbol`, or null when it is not subscribed.
   std::shared_ptr<TradingStatus> GetStatus(const std::string& symbol) const;
+  /// Bound the connection wait of later starts by `open_limit`.
+  void set_open_limit(std::chrono::milliseconds open_limit) { open_limit_ = open_limit; }
   /// Return whether the connection has opened (it stays true after a close).
   bool connected() const { return connected_.load(std::memory_order_acquire); }
 

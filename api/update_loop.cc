@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/account_kinds.h"
+#include "accounts/gil_requests.h"
 #include "api/backtest.h"
 #include "api/profit_report.h"
 #include "api/serial_subscription.h"
@@ -54,8 +55,10 @@ bool VxPythonApi::WaitUpdate(double deadline) {
   RequireOpen();
   const std::int64_t timeout_ms =
       backtest_ ? 0
-                : WaitTimeoutMs(deadline, static_cast<double>(pxlib::NowAsEpochNano()) / 1e9, default_timeout_ms_);
-  const bool changed = api_->RunOnce(timeout_ms);
+                : WaitTimeoutMs(deadline, static_cast<double>(api_->NowAsEpochNano()) / 1e9, default_timeout_ms_);
+  // The interpreter lock stays held; between slices of a long run a pending Ctrl-C raises KeyboardInterrupt,
+  // and the api object stays usable.
+  const bool changed = RunInSlices<PythonWaitPolicy>(*api_, timeout_ms);
   if (!backtest_ && !changed) {
     return false;
   }
@@ -76,9 +79,6 @@ void VxPythonApi::RunMarketMakers() {}
 
 // Target-position agents arrive with their own feature; the map stays empty until then.
 void VxPythonApi::CheckTargetPosAgents() {}
-
-// The trading-status worker arrives with its own feature; no worker exists until then.
-void VxPythonApi::DrainTradingStatus() {}
 
 void VxPythonApi::FinishBacktestStep(bool changed) {
   const std::shared_ptr<pxlib::md::BackTestService> service = options_.backtest;

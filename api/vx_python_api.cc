@@ -3,12 +3,14 @@
 
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include <pybind11/eval.h>
 
 #include "accounts/account_kinds.h"
+#include "accounts/gil_requests.h"
 #include "accounts/vx_auth.h"
 #include "api/backtest.h"
 #include "api/debug_log.h"
@@ -40,13 +42,19 @@ constexpr const char* kStockModeSnippet = R"(
     VxApi.cancel_order = VxApi._cancel_stock_order
 )";
 
-void PrintNoticeText(bool disable_print, const std::string& message) {
+// The time a notice shows: the clock of the api object it concerns while that object exists.
+int64_t NoticeTime(const std::weak_ptr<pxlib::VxApi>& api) {
+  const auto alive = api.lock();
+  return alive ? alive->NowAsEpochNano() : pxlib::NowAsEpochNano();
+}
+
+void PrintNoticeText(bool disable_print, const std::weak_ptr<pxlib::VxApi>& api, const std::string& message) {
   if (disable_print) {
     return;
   }
   // Account notices arrive from inside pxlib runs, during which the GIL is released.
   py::gil_scoped_acquire gil;
-  py::print(EpochNanoToString(pxlib::NowAsEpochNano()), "-", message);
+  py::print(EpochNanoToString(NoticeTime(api)), "-", message);
   // Give other Python threads a chance to run before going back to pxlib.
   py::gil_scoped_release yield_gil;
 }
@@ -63,8 +71,15 @@ VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtes
       md_url_(std::move(md_url)),
       subscribed_(std::make_shared<Subscribed>()) {
   py::print(kDisclaimer);
+  // The mock belongs to the pxlib api object made below; if construction fails before that object takes
+  // it, nothing of it may stay behind for the rest of the process.
+  struct PendingMockClock {
+    ~PendingMockClock() { pxlib::MockDateTime(0); }
+  };
+  std::optional<PendingMockClock> pending_mock;
   try {
     if (mock_date_time != 0) {
+      pending_mock.emplace();
       pxlib::MockDateTime(mock_date_time);
     }
     SetupDebugLog(debug);
@@ -78,6 +93,14 @@ VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtes
     StartAccounts();
     CreateTradingStatusWorker();
     RunStockModeSnippet();
+  } catch (const py::error_already_set& error) {
+    // An interrupt (KeyboardInterrupt, or SystemExit from a signal handler) ends the construction as what it
+    // is; a Python error of a step is a failed construction like any other.
+    const bool interrupted = !error.matches(PyExc_Exception);
+    const std::string text = error.what();
+    Close();
+    if (interrupted) throw;
+    throw std::runtime_error(text);
   } catch (const std::exception& error) {
     const std::string text = error.what();
     Close();
@@ -207,11 +230,6 @@ void VxPythonApi::RefileAccountsByKey() {
   accounts_ = std::move(refiled);
 }
 
-void VxPythonApi::CreateTradingStatusWorker() {
-  // The trading-status worker comes with its own feature; until then the api object has none and the update
-  // loop skips its step.
-}
-
 void VxPythonApi::RunStockModeSnippet() {
   if (accounts_.size() != 1 || accounts_.begin()->second->kind != kVxLmStockKind) {
     return;
@@ -225,6 +243,8 @@ void VxPythonApi::RunStockModeSnippet() {
 }
 
 void VxPythonApi::Close() {
+  // Stops and joins the worker thread; status objects that Python holds stay readable.
+  trading_status_worker_.reset();
   if (auth_) {
     if (auth_->identity_client) {
       auth_->identity_client->Close();
@@ -238,11 +258,14 @@ void VxPythonApi::Close() {
   TeardownDebugLog();
 }
 
-void VxPythonApi::PrintNotice(const std::string& message) const { PrintNoticeText(disable_print_, message); }
+void VxPythonApi::PrintNotice(const std::string& message) const { PrintNoticeText(disable_print_, api_, message); }
 
 VxPythonApi::NoticeCallback VxPythonApi::MakeNoticeCallback() const {
-  // Accounts may outlive this object (Python holds them too), so the callback keeps only what it needs.
-  return [disable_print = disable_print_](std::string message) { PrintNoticeText(disable_print, message); };
+  // Accounts may outlive this object (Python holds them too), so the callback keeps only what it needs and
+  // does not keep the pxlib api object alive.
+  return [disable_print = disable_print_, api = std::weak_ptr<pxlib::VxApi>(api_)](std::string message) {
+    PrintNoticeText(disable_print, api, message);
+  };
 }
 
 std::string VxPythonApi::NextRequestId() { return pxlib::NextRequestId(random_); }

@@ -27,6 +27,7 @@ class VxAuth;
 class TickWrapper;
 class KlineWrapper;
 class TradingStatusWorker;
+struct TradingStatus;
 
 namespace VxSdk2 {
 
@@ -136,6 +137,11 @@ class VxPythonApi {
   std::vector<std::int32_t> GetTradingUnit();
   /// Delete the locally stored data of one unit of the first account ("ALL" or 0: every unit).
   void DeleteTradingUnit(pybind11::object trading_unit);
+
+  // --- trading status ---------------------------------------------------------------------------
+  /// Return the live status of `symbol`, connecting the worker and subscribing on first use and waiting for the
+  /// first status.
+  std::shared_ptr<TradingStatus> GetTradingStatus(const std::string& symbol);
 
   /// True once Close has run.
   bool closed() const { return api_ == nullptr; }

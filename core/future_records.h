@@ -175,6 +175,8 @@ struct RateRecord {
 
 /// Hold one notice text (table key: its sequence number).
 struct Notice {
+  /// The account the notice concerns; empty when it concerns every account (market-wide notices, settlement).
+  std::string user_key;
   std::string content;
 };
 

@@ -102,6 +102,9 @@ class VxApi {
   virtual std::shared_ptr<AccountHisStore> GetAccountHisStore() = 0;
   /// Return the trading-unit store.
   virtual std::shared_ptr<TradingUnitStore> GetTradingUnitStore() = 0;
+  /// Return this api object's clock in ns since the epoch: its replay clock in a back-test, else the mock
+  /// clock it took at creation, else the system clock. Other api objects never move it.
+  virtual int64_t NowAsEpochNano() = 0;
   /// End the api object's activity; safe to call more than once.
   virtual void Close() = 0;
 };
@@ -257,9 +260,11 @@ struct LocalDateTime {
   int32_t nanosecond = 0;  ///< within the second, 0-999999999
 };
 
-/// Return the library clock in ns since the epoch (replay clock, else mock clock, else system clock).
+/// Return the process-wide library time in ns since the epoch: a mock not yet taken by an api object, else
+/// the clock of the newest open api object with a replay or mock clock, else the system clock.
 int64_t NowAsEpochNano();
-/// Make the library clock read `epoch_nano` plus the steady time passed since this call.
+/// Give the next api object made a clock reading `epoch_nano` plus the steady time passed since this call;
+/// 0 drops such a mock when no api object has taken it.
 void MockDateTime(int64_t epoch_nano);
 /// Read "YYYY/MM/DD" or "YYYY-MM-DD" (plus `time` "HH:MM:SS" when not null) as local time at the offset.
 int64_t StringToEpochNano(const char* date, const char* time, int32_t hours_east, int32_t minutes_east);

@@ -1,14 +1,17 @@
 // Blocking requests and waits on the trading library, and the China-time text of an instant.
 //
-// Both waits run on the Python thread and release the interpreter lock only around the library's own work.
-// Core code knows nothing of Python, so the release is a policy: `GilRelease` is a scoped guard whose
+// The waits run on the Python thread and release the interpreter lock only around the library's own work.
+// Core code knows nothing of Python, so the lock is a policy: `GilRelease` is a scoped guard whose
 // constructor releases the lock and whose destructor takes it back (pybind11::gil_scoped_release in the
-// Python-aware layers).
+// Python-aware layers). A policy may also offer `static void CheckSignals()`, called with the lock held
+// between two library runs of a long wait; it throws to end the wait when the user interrupted (Ctrl-C).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,14 @@ inline constexpr int64_t kWaitUntilSliceMs = 60;
 inline constexpr int64_t kSyncRequestSliceMs = 60000;
 /// Error text of a `WaitUntil` that ran out of time.
 inline constexpr const char* kWaitUntilTimeoutText = "接收数据超时，请检查客户端及网络是否正常.";
+/// Longest library run of `RunInSlices`, in milliseconds: how late a long update wait answers a signal.
+inline constexpr int64_t kSignalCheckSliceMs = 50;
+
+/// Call the policy's signal check when it has one (the lock must be held).
+template <typename Policy>
+void CheckSignalsOf() {
+  if constexpr (requires { Policy::CheckSignals(); }) Policy::CheckSignals();
+}
 
 /// Send the command and run the library until it is finished, with the interpreter lock released.
 ///
@@ -46,8 +57,34 @@ void WaitUntil(std::shared_ptr<pxlib::VxApi> api, std::function<bool()> predicat
   const auto start = Clock::now();
   while (!predicate()) {
     if (Clock::now() - start > limit) throw std::runtime_error(kWaitUntilTimeoutText);
+    CheckSignalsOf<GilRelease>();
     GilRelease release;
     api->RunOnce(kWaitUntilSliceMs);
+  }
+}
+
+/// Run the library as `RunOnce(timeout_ms)` would (at most that long, until a run reports a change), but in
+/// runs of at most kSignalCheckSliceMs with the policy's signal check between them; return whether a run
+/// reported a change. The lock stays as the caller holds it. A time-out within one slice (0 or less
+/// included) is handed to a single run unchanged; int64's largest value means no limit.
+template <typename Policy, typename Clock = std::chrono::steady_clock>
+bool RunInSlices(pxlib::VxApi& api, int64_t timeout_ms) {
+  if (timeout_ms <= kSignalCheckSliceMs) return api.RunOnce(timeout_ms);
+  const auto start = Clock::now();
+  // Saturate: a deadline past the clock's range is no deadline.
+  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - start).count();
+  const bool unlimited = timeout_ms >= room;
+  const auto deadline = unlimited ? Clock::time_point::max() : start + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int64_t slice = kSignalCheckSliceMs;
+    if (!unlimited) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      slice = std::min<int64_t>(slice, left);
+    }
+    if (api.RunOnce(slice)) return true;
+    if (!unlimited && Clock::now() >= deadline) return false;
+    CheckSignalsOf<Policy>();
   }
 }
 

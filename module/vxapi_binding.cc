@@ -9,6 +9,7 @@
 #include "module/serial_methods.h"
 #include "module/symbol_info_method.h"
 #include "module/registrations.h"
+#include "objects/trading_status.h"
 
 namespace VxSdk2 {
 
@@ -294,6 +295,32 @@ Example::
     print(in_money, at_money, out_of_money)
 )";
 
+constexpr const char* kGetTradingStatusDoc = R"(
+获取指定合约的交易状态
+
+Args:
+    symbol (str): 合约代码
+
+Returns:
+    vxsdk2.TradingStatus: 返回指定合约的交易状态引用. 对于每个在交易所交易的品种, 它在任意时刻都处于以下三种状态之一:
+        * AUCTIONORDERING : 集合竞价报单, 允许用户报单, 报单不会立即成交, 而是等到集合竞价撮合阶段成交
+        * CONTINOUS : 连续交易, 主要的交易时段
+        * NOTRADING : 非交易时段, 例如午休时间、收盘时间、集合竞价撮合. 不允许用户报单
+
+Example::
+
+    # 在集合竞价报单阶段开仓
+    from vxsdk2 import VxApi, VxAuth, VxCtp
+    account = VxCtp("交易服务器地址", "期货公司代码", "AppID", "授权码", "用户名", "密码")
+    api = VxApi(account, auth=VxAuth("Orvane账户", "账户密码"))
+    ts = api.get_trading_status("SHFE.cu2201")
+    while True:
+        api.wait_update()
+        if ts.trade_status == "AUCTIONORDERING":
+            order = api.insert_order("SHFE.cu2201", "BUY", "OPEN", 1, 71400)
+            break
+)";
+
 }  // namespace
 
 void RegisterVxApi(py::module_& m) {
@@ -342,7 +369,8 @@ void RegisterVxApi(py::module_& m) {
            py::arg("expired") = py::none(), py::arg("has_A") = py::none(), kQueryOptionsDoc)
       .def("query_all_level_options", &Api::QueryAllLevelOptions, py::arg("underlying_symbol"),
            py::arg("underlying_price"), py::arg("option_class"), py::arg("exercise_year") = 0,
-           py::arg("exercise_month") = 0, py::arg("has_A") = py::none(), kQueryAllLevelOptionsDoc);
+           py::arg("exercise_month") = 0, py::arg("has_A") = py::none(), kQueryAllLevelOptionsDoc)
+      .def("get_trading_status", &Api::GetTradingStatus, py::arg("symbol"), kGetTradingStatusDoc);
 }
 
 }  // namespace VxSdk2

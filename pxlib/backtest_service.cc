@@ -88,10 +88,7 @@ void ReplayService::UpdateDateTime() {
   MoveClock(next && *next < end_ns_ ? *next : end_ns_);
 }
 
-void ReplayService::MoveClock(int64_t epoch_ns) {
-  clock_ns_ = epoch_ns;
-  SetReplayClock(epoch_ns);
-}
+void ReplayService::MoveClock(int64_t epoch_ns) { clock_ns_ = epoch_ns; }
 
 }  // namespace pxlib::standin
 

@@ -1,4 +1,4 @@
-// Process-wide clock state; see clock.h.
+// The api objects' clocks and the process-wide reading; see clock.h.
 #include "pxlib/clock.h"
 
 #include <chrono>
@@ -7,20 +7,19 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pxlib::standin {
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 
-enum class ClockMode { kSystem, kMock, kReplay };
-
+// The process-wide part: a mock waiting for the next api object, and the open api objects whose clock is
+// their own, oldest first.
 struct ClockState {
   std::mutex mutex;
-  ClockMode mode = ClockMode::kSystem;
-  int64_t base_ns = 0;                               // mock start or replay time
-  std::chrono::steady_clock::time_point steady_start;  // when the mock was set
-  const void* owner = nullptr;
+  std::optional<ApiClock::Mock> pending_mock;
+  std::vector<std::weak_ptr<const ApiClock>> published;
 };
 
 ClockState& State() {
@@ -34,56 +33,71 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
   return quotient;
 }
 
+int64_t SystemNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t MockNow(const ApiClock::Mock& mock) {
+  return mock.epoch_ns +
+         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mock.set_at).count();
+}
+
 }  // namespace
 
-int64_t ClockNow() {
+std::shared_ptr<ApiClock> ApiClock::TakePending() {
   auto& state = State();
-  std::lock_guard lock(state.mutex);
-  switch (state.mode) {
-    case ClockMode::kReplay:
-      return state.base_ns;
-    case ClockMode::kMock:
-      return state.base_ns + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - state.steady_start)
-                                 .count();
-    case ClockMode::kSystem:
-      break;
+  std::optional<Mock> mock;
+  {
+    std::lock_guard lock(state.mutex);
+    mock.swap(state.pending_mock);
   }
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::shared_ptr<ApiClock>(new ApiClock(mock));
+}
+
+int64_t ApiClock::Now() const {
+  if (replay_time_) return replay_time_();
+  if (mock_) return MockNow(*mock_);
+  return SystemNow();
+}
+
+int64_t ClockNow() {
+  std::shared_ptr<const ApiClock> newest;
+  {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.pending_mock) return MockNow(*state.pending_mock);
+    for (auto it = state.published.rbegin(); it != state.published.rend() && !newest; ++it) newest = it->lock();
+  }
+  // Read outside the lock: a replay clock calls into its service.
+  return newest ? newest->Now() : SystemNow();
 }
 
 void SetMockClock(int64_t epoch_ns) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  state.mode = ClockMode::kMock;
-  state.base_ns = epoch_ns;
-  state.steady_start = std::chrono::steady_clock::now();
-  state.owner = nullptr;  // the next api object adopts it
+  if (epoch_ns == 0) {
+    state.pending_mock.reset();
+  } else {
+    state.pending_mock = ApiClock::Mock{epoch_ns, std::chrono::steady_clock::now()};
+  }
 }
 
-void SetReplayClock(int64_t epoch_ns) {
+void PublishClock(const std::shared_ptr<const ApiClock>& clock) {
+  if (!clock || !clock->IsOwnClock()) return;
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  state.mode = ClockMode::kReplay;
-  state.base_ns = epoch_ns;
+  state.published.push_back(clock);
 }
 
-bool AdoptClock(const void* owner) {
+void WithdrawClock(const ApiClock* clock) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.mode == ClockMode::kSystem || state.owner != nullptr) return state.owner == owner;
-  state.owner = owner;
-  return true;
-}
-
-void ReleaseClock(const void* owner) {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  if (owner == nullptr || state.owner != owner) return;
-  state.mode = ClockMode::kSystem;
-  state.owner = nullptr;
+  // Expired entries go too: their api objects are gone.
+  std::erase_if(state.published, [clock](const std::weak_ptr<const ApiClock>& entry) {
+    const auto shown = entry.lock();
+    return !shown || shown.get() == clock;
+  });
 }
 
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {

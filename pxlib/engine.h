@@ -85,8 +85,9 @@ class EngineContext {
     (void)ns;
     return {};
   }
-  /// File a `future::Notice` with the next sequence number; it publishes with this run.
-  virtual void AddNotice(const std::string& content) = 0;
+  /// File a `future::Notice` for `account_key` ("" for every account) with the next sequence number; it
+  /// publishes with this run.
+  virtual void AddNotice(const std::string& account_key, const std::string& content) = 0;
 
   /// Return the options the api object was created with (access token, unit store path, ...).
   virtual const VxApiOptions& Options() const = 0;

@@ -295,7 +295,7 @@ TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text)
   order.last_msg = text;
   order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
   order.frozen_his = order.frozen_today = 0;
-  new_notices_.push_back("下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text);
+  new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
   TouchOrder(order);
   orders_[OrderKeyOf(order.key, order.order_id)] = std::move(order);
   return {kCodeRefused, std::move(text)};
@@ -447,9 +447,9 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   trade.commission = commission;
   trade.unit = order.unit;
   if (history_) history_->Append({kHistoryTrade, TradeHistoryText(trade), now});
-  new_notices_.push_back("成交通知, 委托单 " + order.order_id + ", " + order.Symbol() + " " +
-                         DirectionText(order.direction) + OffsetText(order.offset) + " " + std::to_string(volume) +
-                         " 手, 成交价 " + PriceText(price));
+  new_notices_.push_back({order.key, "成交通知, 委托单 " + order.order_id + ", " + order.Symbol() + " " +
+                                         DirectionText(order.direction) + OffsetText(order.offset) + " " +
+                                         std::to_string(volume) + " 手, 成交价 " + PriceText(price)});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
@@ -536,7 +536,7 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
   for (auto& [key, book] : accounts_) {
     for (const auto& [unit, unit_book] : book.units) TouchAccount(key, unit);
   }
-  if (!accounts_.empty()) new_notices_.push_back("结算完成, 交易日 " + trading_day);
+  if (!accounts_.empty()) new_notices_.push_back({"", "结算完成, 交易日 " + trading_day});  // every account
 }
 
 void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {

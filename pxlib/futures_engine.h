@@ -21,7 +21,7 @@ struct FuturesChanges {
   std::vector<TradeState> trades;
   std::vector<PositionState> positions;
   std::vector<FundsState> funds;
-  std::vector<std::string> notices;
+  std::vector<NoticeText> notices;
 
   bool empty() const {
     return logins.empty() && rates.empty() && orders.empty() && trades.empty() && positions.empty() &&
@@ -141,7 +141,7 @@ class FuturesEngine {
   std::set<std::pair<std::string, int32_t>> dirty_funds_;
   std::map<std::pair<std::string, int32_t>, FundsState> published_funds_;
   std::vector<TradeState> new_trades_;
-  std::vector<std::string> new_notices_;
+  std::vector<NoticeText> new_notices_;
 };
 
 /// Return the position table key: key|unit|exchange.instrument.

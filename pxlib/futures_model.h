@@ -198,6 +198,12 @@ struct RateState {
   std::vector<double> commission;
 };
 
+/// A notice an engine files: the account it concerns ("" for every account) and its text.
+struct NoticeText {
+  std::string account_key;
+  std::string text;
+};
+
 /// Login state of one account.
 struct LoginStatus {
   std::string key;

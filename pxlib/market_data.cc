@@ -308,7 +308,7 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
         break;
       }
       case PushEvent::Kind::kNotice:
-        context.AddNotice(event.text);
+        context.AddNotice("", event.text);  // a pushed notice concerns every account
         break;
       case PushEvent::Kind::kMarketDataDown:
         FeedAll(context, engine_symbols, updated);  // ticks pushed before the outage still count

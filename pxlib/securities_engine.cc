@@ -124,7 +124,7 @@ TradeOutcome SecuritiesEngine::RefuseWithRecord(StockOrderState order, std::stri
   order.status = kStatusFinished;
   order.status_msg = text;
   order.frozen_balance = order.frozen_fee = 0;
-  new_notices_.push_back("下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text);
+  new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
   dirty_orders_.insert(KeyOf(order.key, order.order_id));
   orders_[KeyOf(order.key, order.order_id)] = std::move(order);
   return {kCodeRefused, std::move(text)};
@@ -240,9 +240,9 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   trade.trade_date_time = now;
   char price_text[64];
   std::snprintf(price_text, sizeof price_text, "%.10g", price);
-  new_notices_.push_back("成交通知, 委托单 " + order.order_id + ", " + order.Symbol() +
-                         (order.direction == kDirectionBuy ? " 买入 " : " 卖出 ") + std::to_string(volume) +
-                         " 股, 成交价 " + price_text);
+  new_notices_.push_back({order.key, "成交通知, 委托单 " + order.order_id + ", " + order.Symbol() +
+                                         (order.direction == kDirectionBuy ? " 买入 " : " 卖出 ") +
+                                         std::to_string(volume) + " 股, 成交价 " + price_text});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;

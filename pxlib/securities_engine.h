@@ -105,7 +105,7 @@ struct StockChanges {
   std::vector<StockTradeState> trades;
   std::vector<StockPositionState> positions;
   std::vector<StockFundsState> funds;
-  std::vector<std::string> notices;
+  std::vector<NoticeText> notices;
 
   bool empty() const {
     return logins.empty() && orders.empty() && trades.empty() && positions.empty() && funds.empty() &&
@@ -177,7 +177,7 @@ class SecuritiesEngine {
   std::set<std::string> dirty_positions_;
   std::set<std::string> dirty_funds_;
   std::vector<StockTradeState> new_trades_;
-  std::vector<std::string> new_notices_;
+  std::vector<NoticeText> new_notices_;
 };
 
 }  // namespace pxlib::standin

@@ -63,7 +63,8 @@ std::chrono::steady_clock::time_point DeadlineAfter(int64_t timeout_ms) {
 }  // namespace
 
 StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldlog::Logger& logger)
-    : options_(options),
+    : clock_(ApiClock::TakePending()),
+      options_(options),
       config_(std::move(config)),
       logger_(logger),
       db_(std::make_shared<NodeDb>()),
@@ -90,9 +91,10 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
   if (options_.backtest) {
     replay_ = std::dynamic_pointer_cast<ReplayService>(options_.backtest);
     if (!replay_) throw std::invalid_argument("回测服务无效");
-    replay_->Attach(this);  // sets the replay clock, which the next line adopts
+    replay_->Attach(this);
+    clock_->FollowReplay([replay = replay_] { return replay->clock_ns(); });
   }
-  AdoptClock(this);
+  PublishClock(clock_);
 }
 
 StandinApi::~StandinApi() { Close(); }
@@ -331,10 +333,11 @@ std::shared_ptr<const md::Instrument> StandinApi::Instrument(const std::string& 
   return node ? node->current : nullptr;
 }
 
-int64_t StandinApi::Now() const { return ClockNow(); }
+int64_t StandinApi::Now() const { return clock_->Now(); }
 
-void StandinApi::AddNotice(const std::string& content) {
+void StandinApi::AddNotice(const std::string& account_key, const std::string& content) {
   auto record = std::make_shared<future::Notice>();
+  record->user_key = account_key;
   record->content = content;
   ReplaceRecordAndNotify<future::Notice>(*this, std::to_string(++notice_sequence_), std::move(record));
 }
@@ -351,7 +354,7 @@ void StandinApi::Close() {
   }
   for (const auto& engine : engines_) engine->Close();
   if (replay_) replay_->Detach(this);
-  ReleaseClock(this);
+  WithdrawClock(clock_.get());
 }
 
 }  // namespace pxlib::standin

@@ -19,6 +19,7 @@
 #include "core/pxlib_api.h"
 #include "pxlib/backtest_service.h"
 #include "pxlib/charts.h"
+#include "pxlib/clock.h"
 #include "pxlib/configuration.h"
 #include "pxlib/engine.h"
 #include "pxlib/market_data.h"
@@ -41,6 +42,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::shared_ptr<ChartRoot> GetChartData() override { return chart_; }
   std::shared_ptr<AccountHisStore> GetAccountHisStore() override;
   std::shared_ptr<TradingUnitStore> GetTradingUnitStore() override;
+  int64_t NowAsEpochNano() override { return clock_->Now(); }
   void Close() override;
 
   /// Return the market data (test hooks, benchmarks).
@@ -74,7 +76,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   int64_t RunNumber() const override { return run_number_; }
   bool IsBacktest() const override { return options_.backtest != nullptr; }
   std::string LastSettledDay(int64_t ns) const override;
-  void AddNotice(const std::string& content) override;
+  void AddNotice(const std::string& account_key, const std::string& content) override;
   const VxApiOptions& Options() const override { return options_; }
   const Configuration& Config() const override { return config_; }
   std::string IdentityUserName() const override;
@@ -97,6 +99,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   /// Publish, move third maps, call second callbacks, trim the change list; return whether anything published.
   bool EndRun();
 
+  // First member: it takes the pending mock before anything can fail, so a failed construction drops it.
+  std::shared_ptr<ApiClock> clock_;
   VxApiOptions options_;
   Configuration config_;
   fieldlog::Logger logger_;  // a copy: emitting through the caller's logger would rewind its pending fields

@@ -270,8 +270,8 @@ bool TradingEngine::Publish(EngineContext& context) {
   for (const StockFundsState& funds : stock.funds) {
     ReplaceRecordAndNotify<security::Account>(context, funds.key + "|CNY", StockAccountRecord(funds));
   }
-  for (const std::string& notice : changes.notices) context.AddNotice(notice);
-  for (const std::string& notice : stock.notices) context.AddNotice(notice);
+  for (const NoticeText& notice : changes.notices) context.AddNotice(notice.account_key, notice.text);
+  for (const NoticeText& notice : stock.notices) context.AddNotice(notice.account_key, notice.text);
   return true;
 }
 

@@ -171,21 +171,29 @@ TEST_F(AccountOrders, CancelNoticesOnlyOnRefusal) {
   EXPECT_EQ(cancel->order_id, "o9");
 }
 
-TEST_F(AccountOrders, NoticeTableReachesEveryAccountWithItsKey) {
+TEST_F(AccountOrders, NoticesReachTheirOwnAccountAndUnkeyedOnesEveryAccount) {
   auto other = std::make_shared<VxSim>(10000000.0, "sim2");
   std::vector<std::string> other_notices;
   other->SubscribeNotices(api_, [&](std::string text) { other_notices.push_back(std::move(text)); });
   EXPECT_THAT(other_notices, ::testing::ElementsAre("通知: 账户 sim2 与交易服务器的网络连接已建立."));
 
-  auto notice = std::make_shared<pxlib::future::Notice>();
-  notice->content = "结算单已确认";
-  const auto node = db_->ReplaceRecordWithKey<pxlib::future::Notice>("1", notice);
-  for (auto* view : {account_->notice_view.get(), other->notice_view.get()}) {
-    for (auto& [key, callback] : view->impl()->second_callbacks()) callback.function(node);
-  }
-  EXPECT_THAT(notices_, ::testing::ElementsAre("通知: 账户 sim1 结算单已确认"));
+  const auto deliver = [&](const std::string& table_key, const std::string& user_key, const std::string& content) {
+    auto notice = std::make_shared<pxlib::future::Notice>();
+    notice->user_key = user_key;
+    notice->content = content;
+    const auto node = db_->ReplaceRecordWithKey<pxlib::future::Notice>(table_key, notice);
+    for (auto* view : {account_->notice_view.get(), other->notice_view.get()}) {
+      for (auto& [key, callback] : view->impl()->second_callbacks()) callback.function(node);
+    }
+  };
+  deliver("1", "", "结算单已确认");
+  deliver("2", "sim1", "成交通知, 委托单 PX00000001");
+  deliver("3", "sim2", "成交通知, 委托单 PX00000002");
+  EXPECT_THAT(notices_,
+              ::testing::ElementsAre("通知: 账户 sim1 结算单已确认", "通知: 账户 sim1 成交通知, 委托单 PX00000001"));
   EXPECT_THAT(other_notices, ::testing::ElementsAre("通知: 账户 sim2 与交易服务器的网络连接已建立.",
-                                                    "通知: 账户 sim2 结算单已确认"));
+                                                    "通知: 账户 sim2 结算单已确认",
+                                                    "通知: 账户 sim2 成交通知, 委托单 PX00000002"));
 }
 
 /// Order-change notices: the published snapshot describes the order, the current record its state.

@@ -447,7 +447,8 @@ TEST(EngineSettlement, MovesTodayToHistoryAndWritesOneSnapshot) {
   EXPECT_GT(day.position_profit, -1e9);  // the day's figures were readable before settling
   FuturesChanges changes = f.engine_.TakeChanges();
   ASSERT_FALSE(changes.notices.empty());
-  EXPECT_NE(changes.notices.back().find("20240305"), std::string::npos);
+  EXPECT_NE(changes.notices.back().text.find("20240305"), std::string::npos);
+  EXPECT_EQ(changes.notices.back().account_key, "");  // a settlement concerns every account
 }
 
 TEST(EngineUnits, UnitFundsAreSeparateAndWholeAccountSumsThem) {

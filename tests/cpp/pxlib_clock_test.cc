@@ -1,4 +1,4 @@
-// The stand-in's clock: calendar fields, date text, the mocked clock and its restoration on close.
+// The stand-in's clocks: calendar fields, date text, mocked and replay clocks owned by their api objects.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,6 +124,58 @@ TEST(MockClock, DestroyingTheOwnerRestoresToo) {
   pxlib::MockDateTime(kMock);
   { auto api = MakeApi(); }
   EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+}
+
+TEST(MockClock, ZeroDropsAMockThatNoApiObjectTook) {
+  pxlib::MockDateTime(kMock);
+  pxlib::MockDateTime(0);
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+  auto api = MakeApi();
+  EXPECT_GT(api->NowAsEpochNano(), SystemNow() - kHour);
+  api->Close();
+}
+
+TEST(MockClock, AFailedCreationTakesTheMockWithIt) {
+  auto service = pxlib::md::BackTestService::Create(kMock, kMock + kHour);
+  pxlib::VxApiOptions options;
+  options.backtest = service;
+  std::make_shared<pxlib::standin::StandinApi>(options, pxlib::standin::Configuration{}, fieldlog::GetRootLogger())
+      ->Close();  // the service is used now
+  pxlib::MockDateTime(kMock);
+  EXPECT_THROW(pxlib::standin::StandinApi(options, pxlib::standin::Configuration{}, fieldlog::GetRootLogger()),
+               std::invalid_argument);
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+  auto later = MakeApi();
+  EXPECT_GT(later->NowAsEpochNano(), SystemNow() - kHour);
+  later->Close();
+}
+
+TEST(ApiClocks, EachApiObjectReadsItsOwnClock) {
+  pxlib::MockDateTime(kMock);
+  auto mocked = MakeApi();
+  auto live = MakeApi();  // made after the mock was taken: the system clock
+  auto service = pxlib::md::BackTestService::Create(kMock - 24 * kHour, kMock + 24 * kHour);
+  pxlib::VxApiOptions options;
+  options.backtest = service;
+  auto replaying =
+      std::make_shared<pxlib::standin::StandinApi>(options, pxlib::standin::Configuration{}, fieldlog::GetRootLogger());
+  auto live_after = MakeApi();
+  const int64_t replay_start = replaying->NowAsEpochNano();
+  EXPECT_LT(replay_start, kMock);
+  replaying->RunOnce(0);
+  service->UpdateDateTime();
+  EXPECT_GT(replaying->NowAsEpochNano(), replay_start);  // only the replay moves it
+  for (const auto& api : {live, live_after}) EXPECT_GT(api->NowAsEpochNano(), SystemNow() - kHour);
+  EXPECT_GE(mocked->NowAsEpochNano(), kMock);
+  EXPECT_LT(mocked->NowAsEpochNano(), kMock + kHour);
+  // The process-wide reading is the newest own clock: the replay's, then the mock's once the replay closes.
+  EXPECT_EQ(pxlib::NowAsEpochNano(), replaying->NowAsEpochNano());
+  replaying->Close();
+  EXPECT_LT(pxlib::NowAsEpochNano(), kMock + kHour);
+  mocked->Close();
+  EXPECT_GT(pxlib::NowAsEpochNano(), SystemNow() - kHour);
+  live->Close();
+  live_after->Close();
 }
 
 }  // namespace

@@ -246,12 +246,18 @@ TEST_F(TradingTest, FundsFollowSetRateAndSettlementRollsTheDay) {
   ASSERT_EQ(trades.size(), 1u);
   EXPECT_EQ(trades[0].size(), 1u);
 
-  // Fills and the settlement are announced in the notice table.
+  // Fills and the settlement are announced in the notice table: a fill to its account, a settlement to all.
   int fills = 0, settlements = 0;
   for (const auto& [seq, node] : api_->GetNodeDb()->first_store()->table<future::Notice>()) {
     if (!node->current) continue;
-    fills += node->current->content.find("成交") != std::string::npos;
-    settlements += node->current->content.find("结算") != std::string::npos;
+    if (node->current->content.find("成交") != std::string::npos) {
+      ++fills;
+      EXPECT_EQ(node->current->user_key, "sim");
+    }
+    if (node->current->content.find("结算") != std::string::npos) {
+      ++settlements;
+      EXPECT_EQ(node->current->user_key, "");
+    }
   }
   EXPECT_EQ(fills, 1);
   EXPECT_EQ(settlements, 1);

@@ -30,7 +30,10 @@ class FakeContext : public EngineContext {
   int64_t Now() const override { return now; }
   int64_t RunNumber() const override { return run; }
   bool IsBacktest() const override { return backtest; }
-  void AddNotice(const std::string& content) override { notices.push_back(content); }
+  void AddNotice(const std::string& account_key, const std::string& content) override {
+    notice_keys.push_back(account_key);
+    notices.push_back(content);
+  }
   const VxApiOptions& Options() const override { return options_; }
   const Configuration& Config() const override { return config_; }
   std::string IdentityUserName() const override { return ""; }
@@ -40,6 +43,7 @@ class FakeContext : public EngineContext {
   int64_t run = 1;
   bool backtest = true;
   std::vector<std::string> notices;
+  std::vector<std::string> notice_keys;  // the account of each notice, "" for every account
 
  private:
   NodeDb db_;

@@ -16,6 +16,7 @@
 #include "core/fieldlog.h"
 #include "core/md_records.h"
 #include "core/node_db.h"
+#include "core/waits.h"
 #include "mocks/mock_pxlib.h"
 #include "ws_fixture.h"
 
@@ -260,7 +261,25 @@ TEST_F(LiveWorker, SecondStartAfterARefusedOneConnects) {
 TEST_F(LiveWorker, StartGivesUpWhenTheHandshakeIsNeverAnswered) {
   fixture_.Command("hold");
   auto worker = MakeWorker(std::chrono::milliseconds(200));
-  EXPECT_THROW(worker->Start(), std::runtime_error);
+  try {
+    worker->Start();
+    ADD_FAILURE() << "Start returned without a connection";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), kWaitUntilTimeoutText);
+  }
+  EXPECT_FALSE(worker->connected());
+}
+
+TEST_F(LiveWorker, WhatRunsBetweenTestsCanEndTheWait) {
+  fixture_.Command("hold");
+  auto worker = MakeWorker();
+  int tests = 0;
+  struct Interrupted {};
+  EXPECT_THROW(worker->Start([&tests] {
+    if (++tests == 50) throw Interrupted{};
+  }),
+               Interrupted);
+  EXPECT_EQ(tests, 50);
   EXPECT_FALSE(worker->connected());
 }
 

@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/waits.h"
@@ -192,6 +194,107 @@ TEST_F(Waits, ShortenedLimitTimesOutSooner) {
   EXPECT_THROW((WaitUntil<ReleaseGil, FakeSteadyClock>(api_, [] { return false; }, std::chrono::milliseconds(100))),
                std::runtime_error);
   EXPECT_EQ(runs, 2);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Signal checks between runs (Ctrl-C), always with the lock held
+
+struct Interrupted : std::exception {};
+
+/// Releases the lock like the Python policy; counts its signal checks and reports a signal at the n-th.
+struct SignalPolicy : ReleaseGil {
+  static void CheckSignals() {
+    EXPECT_TRUE(MainThreadHoldsGil());
+    if (++checks == interrupt_at) throw Interrupted();
+  }
+  static void Reset(int interrupt_at_check) {
+    checks = 0;
+    interrupt_at = interrupt_at_check;
+  }
+  static inline int checks = 0;
+  static inline int interrupt_at = -1;
+};
+
+TEST_F(Waits, WaitChecksSignalsBeforeEachRunAndEndsOnOne) {
+  SignalPolicy::Reset(3);
+  int runs = 0;
+  EXPECT_CALL(*api_, RunOnce(kWaitUntilSliceMs)).Times(2).WillRepeatedly([&](int64_t) {
+    EXPECT_FALSE(MainThreadHoldsGil());
+    ++runs;
+    return false;
+  });
+  EXPECT_THROW(WaitUntil<SignalPolicy>(api_, [] { return false; }), Interrupted);
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(MainThreadHoldsGil());
+}
+
+TEST_F(Waits, WaitThatHoldsAtOnceChecksNoSignal) {
+  SignalPolicy::Reset(1);
+  WaitUntil<SignalPolicy>(api_, [] { return true; });
+  EXPECT_EQ(SignalPolicy::checks, 0);
+}
+
+TEST_F(Waits, RequestKeepsTheLockReleasedAndChecksNoSignal) {
+  SignalPolicy::Reset(1);
+  auto command = std::make_shared<pxlib::md::SubscribeQuote>();
+  EXPECT_CALL(*api_, SendCommand(_));
+  int runs = 0;
+  EXPECT_CALL(*api_, RunOnce(kSyncRequestSliceMs)).Times(3).WillRepeatedly([&](int64_t) {
+    if (++runs == 3) command->status = pxlib::kCommandFinished;
+    return false;
+  });
+  SyncRequestReleasingGil<SignalPolicy>(api_, command);
+  EXPECT_EQ(SignalPolicy::checks, 0);
+}
+
+// RunInSlices: one long run cut into short ones, the lock held throughout.
+
+class ShortTimeout : public Waits, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(ShortTimeout, GoesToOneRunUnchanged) {
+  SignalPolicy::Reset(1);
+  EXPECT_CALL(*api_, RunOnce(GetParam())).WillOnce(Return(true));
+  EXPECT_TRUE(RunInSlices<SignalPolicy>(*api_, GetParam()));
+  EXPECT_EQ(SignalPolicy::checks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ShortTimeout, ::testing::Values(INT64_MIN, -5, 0, 1, kSignalCheckSliceMs),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(Waits, UnlimitedRunGoesOnInSlicesUntilAChange) {
+  SignalPolicy::Reset(-1);
+  FakeSteadyClock::elapsed = std::chrono::hours(1000);
+  int runs = 0;
+  EXPECT_CALL(*api_, RunOnce(kSignalCheckSliceMs)).Times(4).WillRepeatedly([&](int64_t slice_ms) {
+    EXPECT_TRUE(MainThreadHoldsGil());
+    FakeSteadyClock::elapsed += std::chrono::milliseconds(slice_ms);
+    return ++runs == 4;
+  });
+  EXPECT_TRUE((RunInSlices<SignalPolicy, FakeSteadyClock>(*api_, INT64_MAX)));
+  EXPECT_EQ(SignalPolicy::checks, 3);  // between runs, not after the last
+}
+
+TEST_F(Waits, SlicedRunEndsAtItsDeadline) {
+  SignalPolicy::Reset(-1);
+  FakeSteadyClock::elapsed = {};
+  std::vector<int64_t> slices;
+  EXPECT_CALL(*api_, RunOnce(_)).WillRepeatedly([&](int64_t slice_ms) {
+    slices.push_back(slice_ms);
+    FakeSteadyClock::elapsed += std::chrono::milliseconds(slice_ms);
+    return false;
+  });
+  EXPECT_FALSE((RunInSlices<SignalPolicy, FakeSteadyClock>(*api_, 120)));
+  EXPECT_THAT(slices, ::testing::ElementsAre(50, 50, 20));
+  EXPECT_EQ(SignalPolicy::checks, 2);
+}
+
+TEST_F(Waits, SignalEndsASlicedRun) {
+  SignalPolicy::Reset(2);
+  FakeSteadyClock::elapsed = {};
+  EXPECT_CALL(*api_, RunOnce(kSignalCheckSliceMs)).Times(2).WillRepeatedly(Return(false));
+  // a deadline that saturates the clock is no deadline; the signal ends the run instead
+  EXPECT_THROW((RunInSlices<SignalPolicy, FakeSteadyClock>(*api_, INT64_MAX - 1)), Interrupted);
+  EXPECT_TRUE(MainThreadHoldsGil());
 }
 
 // ---------------------------------------------------------------------------------------------------------

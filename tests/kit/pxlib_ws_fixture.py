@@ -1,14 +1,17 @@
 """Loopback websocket server for the websocket client tests, run as its own process (standard library only).
 
 It listens on 127.0.0.1 on a free port and talks JSON lines: it writes events to standard output and reads
-commands from standard input.
+commands from standard input. Started with `--cert FILE --key FILE` it speaks TLS (wss://) with that certificate.
 
 Events:   {"event": "listening", "port": P}
+          {"event": "tls_failed", "id": n}         a TLS handshake failed (for example the client refused the
+                                                   certificate)
           {"event": "open", "id": n, "target": "/path", "headers": {lower-case name: value}}
           {"event": "message", "id": n, "text": "..."}
           {"event": "closed", "id": n}
           {"event": "done", "op": "..."}           after every command has taken effect
 Commands: {"op": "send", "text": "..."}            send a text frame to every open connection
+          {"op": "send_all", "texts": [...]}       send each text as a text frame to every open connection, in order
           {"op": "send_binary", "data": "..."}     send a binary frame to every open connection
           {"op": "close"}                          close every open connection (close frame, then the socket)
           {"op": "reply", "match": "...", "texts": [...]}
@@ -18,10 +21,12 @@ Commands: {"op": "send", "text": "..."}            send a text frame to every op
           {"op": "hold"}                           accept later connections but never answer their handshake
           {"op": "quit"}                           stop
 """
+import argparse
 import base64
 import hashlib
 import json
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -118,8 +123,14 @@ def _read_request(sock):
     return target, headers
 
 
-def serve(sock, ident):
+def serve(sock, ident, tls_context):
     try:
+        if tls_context is not None:
+            try:
+                sock = tls_context.wrap_socket(sock, server_side=True)
+            except (ssl.SSLError, OSError):
+                report(event="tls_failed", id=ident)
+                raise EOFError from None
         target, headers = _read_request(sock)
         with _state_lock:
             hold = _hold[0]
@@ -178,12 +189,12 @@ def _read_messages(connection):
                     connection.send_frame(0x1, reply.encode("utf-8"))
 
 
-def accept_loop(listener):
+def accept_loop(listener, tls_context):
     ident = 0
     while True:
         sock, _ = listener.accept()
         ident += 1
-        threading.Thread(target=serve, args=(sock, ident), daemon=True).start()
+        threading.Thread(target=serve, args=(sock, ident, tls_context), daemon=True).start()
 
 
 def open_connections():
@@ -192,11 +203,19 @@ def open_connections():
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    options = parser.parse_args()
+    tls_context = None
+    if options.cert:
+        tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls_context.load_cert_chain(options.cert, options.key)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
-    threading.Thread(target=accept_loop, args=(listener,), daemon=True).start()
+    threading.Thread(target=accept_loop, args=(listener, tls_context), daemon=True).start()
     report(event="listening", port=listener.getsockname()[1])
     for line in sys.stdin:
         command = json.loads(line)
@@ -204,6 +223,10 @@ def main():
         if op == "send":
             for connection in open_connections():
                 connection.send_frame(0x1, command["text"].encode("utf-8"))
+        elif op == "send_all":
+            for connection in open_connections():
+                for text in command["texts"]:
+                    connection.send_frame(0x1, text.encode("utf-8"))
         elif op == "send_binary":
             for connection in open_connections():
                 connection.send_frame(0x2, command["data"].encode("utf-8"))

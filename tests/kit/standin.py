@@ -104,8 +104,8 @@ def push_event(directory, **event):
         f.write(json.dumps(event, ensure_ascii=False) + "\n")
 
 
-def ws_fixture():
+def ws_fixture(cert=None, key=None):
     """Start the loopback websocket fixture pxlib_ws_fixture in a child process and return it (a context
-    manager; see kit/ws_fixture.py)."""
+    manager; see kit/ws_fixture.py); with a certificate and its key it serves wss://."""
     from .ws_fixture import WsFixture
-    return WsFixture()
+    return WsFixture(cert, key)

@@ -138,6 +138,24 @@ def test_several_accounts_need_the_account_argument(env):
         api.close()
 
 
+def test_each_fill_notice_reaches_only_its_own_account(env, capsys):
+    first, second = VxSim(account_id="first"), VxSim(account_id="second")
+    api = VxApi([first, second], auth=AUTH, _md_url=env.md_url)
+    try:
+        quote = api.get_quote(SYMBOL)
+        orders = {account: api.insert_order(SYMBOL, "BUY", "OPEN", 1, quote.ask_price1, account=account)
+                  for account in (first, second)}
+        for order in orders.values():
+            wait_finished(api, order)
+    finally:
+        api.close()
+    fills = [line for line in capsys.readouterr().out.splitlines() if "成交通知" in line]
+    assert len(fills) == 2, fills
+    for account, order in orders.items():
+        (line,) = [fill for fill in fills if order.order_id in fill]
+        assert f"通知: 账户 {account._account_key} 成交通知, 委托单 {order.order_id}" in line
+
+
 def test_identity_account_is_found_under_its_key_after_login(env):
     # VxLm learns its key at login; the api object must file it under that key to find it again.
     lm = VxLm(_td_url=api_env.LM_FRONT)

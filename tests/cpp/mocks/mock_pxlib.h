@@ -18,6 +18,7 @@ class MockVxApi : public VxApi {
   MOCK_METHOD(std::shared_ptr<ChartRoot>, GetChartData, (), (override));
   MOCK_METHOD(std::shared_ptr<AccountHisStore>, GetAccountHisStore, (), (override));
   MOCK_METHOD(std::shared_ptr<TradingUnitStore>, GetTradingUnitStore, (), (override));
+  MOCK_METHOD(int64_t, NowAsEpochNano, (), (override));
   MOCK_METHOD(void, Close, (), (override));
 };
 
