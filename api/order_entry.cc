@@ -4,6 +4,7 @@
 
 #include "accounts/account_kinds.h"
 #include "accounts/trading_unit_errors.h"
+#include "api/python_type_name.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 #include "core/enum_names.h"
@@ -19,8 +20,6 @@ bool RefusesMarketOrders(const std::string& exchange_id) {
   return exchange_id == "CFFEX" || exchange_id == "SHFE" || exchange_id == "INE" || exchange_id == "SSE" ||
          exchange_id == "SZSE";
 }
-
-std::string TypeName(py::handle obj) { return py::str(py::type::handle_of(obj).attr("__name__")).cast<std::string>(); }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ void VxPythonApi::CancelOrder(py::object order_or_order_id, py::object account) 
   if (order_or_order_id.is_none()) {
     throw std::invalid_argument("撤单失败, 委托或委托单号不能为空.");
   }
-  const std::string order_id = TypeName(order_or_order_id) == "Order"
+  const std::string order_id = TypeNameOf(order_or_order_id) == "Order"
                                    ? order_or_order_id.attr("order_id").cast<std::string>()
                                    : order_or_order_id.cast<std::string>();
   ResolveAccount(account)->CancelOrder(order_id, MakeNoticeCallback());

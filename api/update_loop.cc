@@ -9,6 +9,7 @@
 #include "api/backtest.h"
 #include "api/profit_report.h"
 #include "api/serial_subscription.h"
+#include "api/python_type_name.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr double kFieldEpsilon = 1e-6;
 
-std::string TypeName(py::handle obj) { return py::str(py::type::handle_of(obj).attr("__name__")).cast<std::string>(); }
-
 template <typename T>
 bool ViewChanged(const std::map<std::string, std::shared_ptr<pxlib::NodeDbView<T>>>& cache, const std::string& key) {
   const auto found = cache.find(key);
@@ -32,7 +31,7 @@ bool ViewChanged(const std::map<std::string, std::shared_ptr<pxlib::NodeDbView<T
 bool IsFieldChanging(py::handle obj, const std::string& key) {
   const py::object getter = obj.attr(("_get_" + key).c_str());
   const py::object newer = getter(true);
-  const std::string kind = TypeName(newer);
+  const std::string kind = TypeNameOf(newer);
   if (kind == "float" || kind == "double") {
     const double old_value = getter(false).cast<double>();
     const double new_value = getter(true).cast<double>();
@@ -74,11 +73,19 @@ bool VxPythonApi::WaitUpdate(double deadline) {
 
 void VxPythonApi::RefreshSerials() { VxSdk2::RefreshSerials(tick_serials_, kline_serials_); }
 
-// Market makers arrive with their own feature; the list stays empty until then.
-void VxPythonApi::RunMarketMakers() {}
+void VxPythonApi::RunMarketMakers() {
+  for (const auto& strategy : market_makers_) {
+    strategy->RunStep();
+  }
+}
 
-// Target-position agents arrive with their own feature; the map stays empty until then.
-void VxPythonApi::CheckTargetPosAgents() {}
+void VxPythonApi::CheckTargetPosAgents() {
+  for (const auto& [key, agent] : target_pos_agents_) {
+    if (agent->GetStatus() < 0) {
+      throw std::runtime_error(agent->error_text);
+    }
+  }
+}
 
 void VxPythonApi::FinishBacktestStep(bool changed) {
   const std::shared_ptr<pxlib::md::BackTestService> service = options_.backtest;
@@ -107,7 +114,7 @@ std::shared_ptr<VxBaseAccount> VxPythonApi::FindAccountForObject(py::handle obj,
 
 bool VxPythonApi::IsChangingObject(py::object obj) {
   RequireOpen();
-  const std::string type = TypeName(obj);
+  const std::string type = TypeNameOf(obj);
   if (type == "DataFrame" || type == "Series") {
     return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
                             py::str(obj.attr("_key")).cast<std::string>(), nullptr);
@@ -163,7 +170,7 @@ bool VxPythonApi::IsChangingObject(py::object obj) {
 
 bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
   RequireOpen();
-  const std::string type = TypeName(obj);
+  const std::string type = TypeNameOf(obj);
   if (type == "DataFrame" || type == "Series") {
     return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
                             py::str(obj.attr("_key")).cast<std::string>(), &key);

@@ -1,6 +1,7 @@
 // Construction, close and notices of the api object.
 #include "api/vx_python_api.h"
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -138,11 +139,13 @@ void VxPythonApi::InitAccounts(py::object account) {
     for (auto item : account.cast<py::list>()) {
       AddAccount(py::reinterpret_borrow<py::object>(item));
     }
-    // An empty list names no account at all, and every later step works on the first account.
-    if (accounts_.empty()) throw std::invalid_argument(kAccountKindErrorText);
-    return;
+  } else {
+    AddAccount(account);
   }
-  AddAccount(account);
+  // An empty list gives no account, like None: the default local simulated account (everything after needs one).
+  if (accounts_.empty()) {
+    AddAccount(py::none());
+  }
 }
 
 namespace {
@@ -167,7 +170,20 @@ void VxPythonApi::AddAccount(py::object account) {
                TryShareAccount<VxRohon>(account, shared) || TryShareAccount<VxLmStock>(account, shared))) {
     throw std::invalid_argument(kAccountKindErrorText);
   }
-  accounts_[shared->account_key] = shared;
+  if (!shared->account_key.empty()) {
+    accounts_[shared->account_key] = shared;
+    return;
+  }
+  // VxLm and VxLmStock learn their key at login. Until then each gets its own placeholder, so that none replaces
+  // another: the first the empty key, later ones "\0" and a fixed-width number, which sort after it, in the order
+  // given, and before every real key. StartAccounts re-files them under their real key.
+  std::size_t pending = 0;
+  for (const auto& entry : accounts_) {
+    if (entry.second->account_key.empty()) ++pending;
+  }
+  char number[24];
+  std::snprintf(number, sizeof number, "%06zu", pending);
+  accounts_[pending == 0 ? std::string() : std::string(1, '\0') + number] = shared;
 }
 
 void VxPythonApi::InitBacktest(py::object backtest) {
@@ -225,7 +241,10 @@ void VxPythonApi::RefileAccountsByKey() {
   // VxLm and VxLmStock learn their key at login; lookups and is_changing need every account under its real key.
   std::map<std::string, std::shared_ptr<VxBaseAccount>> refiled;
   for (auto& [key, account] : accounts_) {
-    refiled[account->account_key] = account;
+    // Two accounts that log in as the same user cannot be told apart by key; refuse rather than drop one.
+    if (!refiled.emplace(account->account_key, account).second) {
+      throw std::invalid_argument("账户 " + account->account_key + " 重复, 同一账户只能传入一次.");
+    }
   }
   accounts_ = std::move(refiled);
 }
@@ -234,12 +253,11 @@ void VxPythonApi::RunStockModeSnippet() {
   if (accounts_.size() != 1 || accounts_.begin()->second->kind != kVxLmStockKind) {
     return;
   }
-  py::object globals = py::reinterpret_borrow<py::object>(PyEval_GetGlobals());
-  if (!globals) {
-    globals = py::module_::import("__main__").attr("__dict__");
-  }
+  // The names are rebound on the registered class itself, whatever the caller's module calls it or imported.
+  py::dict scope;
+  scope["VxApi"] = py::type::of<VxPythonApi>();
   const auto text = py::module_::import("textwrap").attr("dedent")(kStockModeSnippet);
-  py::exec(text, globals, globals);
+  py::exec(text, scope);
 }
 
 void VxPythonApi::Close() {

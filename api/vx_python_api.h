@@ -21,6 +21,7 @@
 #include "core/future_records.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
+#include "core/security_records.h"
 #include "core/waits.h"
 
 class VxAuth;
@@ -49,6 +50,13 @@ class VxPythonApi {
   using OrderMap = pxlib::NodeDbViewImpl<pxlib::future::Order>::NodeMap;
   using TradeMap = pxlib::NodeDbViewImpl<pxlib::future::Trade>::NodeMap;
   using PositionMap = pxlib::NodeDbViewImpl<pxlib::future::Position>::NodeMap;
+  using StockAccountNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Account>>;
+  using StockOrderNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Order>>;
+  using StockTradeNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Trade>>;
+  using StockPositionNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Position>>;
+  using StockOrderMap = pxlib::NodeTable<pxlib::security::Order>;
+  using StockTradeMap = pxlib::NodeTable<pxlib::security::Trade>;
+  using StockPositionMap = pxlib::NodeTable<pxlib::security::Position>;
   using NoticeCallback = std::function<void(std::string)>;
 
   /// Build a running api object; any failure closes what was built and throws std::runtime_error.
@@ -138,6 +146,45 @@ class VxPythonApi {
   /// Delete the locally stored data of one unit of the first account ("ALL" or 0: every unit).
   void DeleteTradingUnit(pybind11::object trading_unit);
 
+  // --- target-position tasks and market makers ---------------------------------------------------
+  /// Return the agent of (account, symbol, unit), creating it on first use; later calls share it unchanged.
+  std::shared_ptr<pxlib::extension::TargetPosAgent> GetTargetPosAgent(const std::string& symbol,
+                                                                      const std::string& price,
+                                                                      const std::string& offset_priority,
+                                                                      std::int32_t trading_unit,
+                                                                      pybind11::object account,
+                                                                      pybind11::object price_object);
+  /// Run `strategy` in the update loop from now on (once, however often it is added).
+  void AddMarketMaker(std::shared_ptr<pxlib::extension::MarketMakerStrategy> strategy);
+  /// The pxlib api object; throws std::runtime_error once closed.
+  std::shared_ptr<pxlib::VxApi> OpenApi() const {
+    RequireOpen();
+    return api_;
+  }
+  /// The accounts, by account key.
+  const std::map<std::string, std::shared_ptr<VxBaseAccount>>& accounts() const { return accounts_; }
+
+  // --- securities orders and views: no account argument, they work on the securities account ----------
+  /// Check and send a securities order ("BUY" or "SELL"; no price: a market order); returns its node.
+  StockOrderNode InsertStockOrder(const std::string& symbol, const std::string& direction, std::int32_t volume,
+                                  pybind11::object limit_price);
+  /// Cancel a securities order given as a SecuritiesOrder or an order id.
+  void CancelStockOrder(pybind11::object order_or_order_id);
+  /// The securities funds, or empty before the first funds record.
+  StockAccountNode GetStockAccount();
+  /// The securities position of `symbol`, or empty.
+  StockPositionNode GetStockPositionBySymbol(const std::string& symbol);
+  /// The whole securities position table.
+  StockPositionMap& GetStockPositionAll();
+  /// The securities order `order_id`, or empty.
+  StockOrderNode GetStockOrderById(const std::string& order_id);
+  /// The whole securities order table.
+  StockOrderMap& GetStockOrderAll();
+  /// The securities trade filed under `trade_id`, or empty.
+  StockTradeNode GetStockTradeById(const std::string& trade_id);
+  /// The whole securities trade table.
+  StockTradeMap& GetStockTradeAll();
+
   // --- trading status ---------------------------------------------------------------------------
   /// Return the live status of `symbol`, connecting the worker and subscribing on first use and waiting for the
   /// first status.
@@ -178,6 +225,8 @@ class VxPythonApi {
   /// Throw std::runtime_error when the api object has been closed.
   void RequireOpen() const;
   NoticeCallback MakeNoticeCallback() const;
+  /// The account securities calls work on: the first VxLmStock, else the first account.
+  std::shared_ptr<VxBaseAccount> StockAccount();
   std::shared_ptr<VxBaseAccount> FindAccountForObject(pybind11::handle obj, const char* missing_text);
 
   std::shared_ptr<pxlib::VxApi> api_;

@@ -13,8 +13,12 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace json_serdes {
 
@@ -35,8 +39,30 @@ class DepthLimitedHandler {
   bool Int64(int64_t value) { return document_.Int64(value); }
   bool Uint64(uint64_t value) { return document_.Uint64(value); }
   bool Double(double value) { return document_.Double(value); }
-  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-    return document_.RawNumber(text, length, copy);
+  /// Numbers arrive as text when full precision is asked for: RapidJSON 1.1's own full-precision conversion
+  /// reads a zero significand with an exponent ("0E89") as a huge number, so the exact conversion is done here.
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const char* end = text + length;
+    const char* digits = text + (length > 0 && text[0] == '-' ? 1 : 0);
+    const bool whole = digits < end && std::all_of(digits, end, [](char c) { return c >= '0' && c <= '9'; });
+    if (whole && digits != text) {
+      int64_t value = 0;
+      if (std::from_chars(text, end, value).ec == std::errc()) return document_.Int64(value);
+    } else if (whole) {
+      uint64_t value = 0;
+      if (std::from_chars(text, end, value).ec == std::errc()) return document_.Uint64(value);
+    }
+    double value = 0;
+    const auto [used, error] = std::from_chars(text, end, value);
+    if (used != end) return false;
+    if (error == std::errc::result_out_of_range) {
+      const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+      if (exponent + 1 >= end || exponent[1] != '-') return false;  // too big for a double
+      value = digits != text ? -0.0 : 0.0;                             // too small: zero, as RapidJSON reads it
+    } else if (error != std::errc()) {
+      return false;
+    }
+    return document_.Double(value);
   }
   bool String(const char* text, rapidjson::SizeType length, bool copy) {
     return document_.String(text, length, copy);
@@ -78,7 +104,8 @@ std::string ParseJsonText(rapidjson::Document& document, std::string_view text) 
   detail::DepthLimitedHandler handler(document);
   rapidjson::ParseResult result;
   auto generate = [&](rapidjson::Document&) {
-    result = reader.Parse<Flags | rapidjson::kParseIterativeFlag>(stream, handler);
+    constexpr unsigned kNumbers = (Flags & rapidjson::kParseFullPrecisionFlag) ? rapidjson::kParseNumbersAsStringsFlag : 0;
+    result = reader.Parse<Flags | kNumbers | rapidjson::kParseIterativeFlag>(stream, handler);
     return !result.IsError();
   };
   document.SetNull();

@@ -16,11 +16,14 @@ def hash_password(password):
     return f"pbkdf2_sha256${PBKDF2_ITERATIONS}${salt.hex()}${digest.hex()}"
 
 
-def write_demo_identity(directory):
-    """Write a configuration with one demo identity user; return (path, login, password)."""
+def write_demo_identity(directory, fronts=None):
+    """Write a configuration with one demo identity user (and the trading fronts given); return (path, login,
+    password)."""
     login, password = "demo", secrets.token_urlsafe(12)
     config = {"identity": {"users": [{"login": login, "password_hash": hash_password(password),
                                       "user_name": login}]}}
+    if fronts:
+        config["fronts"] = fronts
     path = os.path.join(directory, "standin.json")
     with open(path, "w", encoding="utf-8") as file:
         json.dump(config, file)

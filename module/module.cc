@@ -30,13 +30,10 @@ constexpr const char* kModuleVersion = "1.9.9";
 /// Fill the module; the order of these calls is the order in which Python sees the classes.
 void RegisterModule(py::module_& m) {
   m.attr("__doc__") = kModuleDoc;
-  // Classes are registered here in their fixed order as they come into being:
-  // VxMarketMaker, BacktestFinished/VxBacktest, account classes, TargetPosTask, Quote,
-  // TradingStatus, Order, Orders, Trade, Trades, Account, Position, Positions, SecurityAccount,
-  // SecurityPosition, SecurityPositions, SecuritiesOrder, SecuritiesOrders, SecuritiesTrade,
-  // SecuritiesTrades, VxAuth/ta/vxdatetime/tafunc, VxApi.
+  RegisterMarketMaker(m);
   RegisterBacktest(m);
   RegisterAccountClasses(m);
+  RegisterTargetPosTask(m);
   RegisterQuote(m);
   RegisterTradingStatus(m);
   RegisterOrder(m);

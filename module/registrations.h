@@ -9,10 +9,14 @@ void RegisterModule(pybind11::module_& m);
 /// Register the class VxApi; last of all classes, since its methods take and return the others.
 void RegisterVxApi(pybind11::module_& m);
 
+/// Register the class VxMarketMaker.
+void RegisterMarketMaker(pybind11::module_& m);
 /// Register the exception BacktestFinished with its translator, then the class VxBacktest.
 void RegisterBacktest(pybind11::module_& m);
 /// Register VxBaseAccount and the six account kinds.
 void RegisterAccountClasses(pybind11::module_& m);
+/// Register the class TargetPosTask.
+void RegisterTargetPosTask(pybind11::module_& m);
 /// Register VxAuth and the import classes ta, vxdatetime and tafunc.
 void RegisterAuthAndImportClasses(pybind11::module_& m);
 /// Register `Quote`.

@@ -295,6 +295,16 @@ Example::
     print(in_money, at_money, out_of_money)
 )";
 
+constexpr const char* kInsertStockOrderDoc = R"(股票委托下单
+
+Args:
+    symbol (str): 证券代码, 格式为 交易所代码.证券代码, 例如 "SSE.600000"
+
+    direction (str): "BUY" 或 "SELL"
+
+    volume (int): 下单股数
+)";
+
 constexpr const char* kGetTradingStatusDoc = R"(
 获取指定合约的交易状态
 
@@ -371,6 +381,16 @@ void RegisterVxApi(py::module_& m) {
            py::arg("underlying_price"), py::arg("option_class"), py::arg("exercise_year") = 0,
            py::arg("exercise_month") = 0, py::arg("has_A") = py::none(), kQueryAllLevelOptionsDoc)
       .def("get_trading_status", &Api::GetTradingStatus, py::arg("symbol"), kGetTradingStatusDoc);
+  cls.def("_insert_stock_order", &Api::InsertStockOrder, py::arg("symbol") = "", py::arg("direction") = "",
+          py::arg("volume") = 0, py::arg("limit_price") = py::none(), kInsertStockOrderDoc)
+      .def("_cancel_stock_order", &Api::CancelStockOrder, py::arg("order_or_order_id") = py::none())
+      .def("_get_stock_account", &Api::GetStockAccount, ref)
+      .def("_get_stock_position", &Api::GetStockPositionBySymbol, py::arg("symbol"), ref)
+      .def("_get_stock_position", &Api::GetStockPositionAll, ref)
+      .def("_get_stock_order", &Api::GetStockOrderById, py::arg("order_id"), ref)
+      .def("_get_stock_order", &Api::GetStockOrderAll, ref)
+      .def("_get_stock_trade", &Api::GetStockTradeById, py::arg("trade_id"), ref)
+      .def("_get_stock_trade", &Api::GetStockTradeAll, ref);
 }
 
 }  // namespace VxSdk2

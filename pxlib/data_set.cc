@@ -285,7 +285,11 @@ int64_t ParseChinaDateTime(std::string_view text) {
   }
   const int64_t local_seconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
                                 hour * 3600 + minute * 60 + second;
-  return (local_seconds - 8 * 3600) * 1'000'000'000 + nanos;
+  // Nanoseconds since the epoch reach the years 1677 to 2262 only.
+  constexpr int64_t kLimitSeconds = std::numeric_limits<int64_t>::max() / 1'000'000'000 - 1;
+  const int64_t utc_seconds = local_seconds - 8 * 3600;
+  if (utc_seconds > kLimitSeconds || utc_seconds < -kLimitSeconds) throw refuse();
+  return utc_seconds * 1'000'000'000 + nanos;
 }
 
 int32_t TradingDayNumber(std::string_view day) {

@@ -8,8 +8,6 @@
 namespace pxlib::standin {
 namespace {
 
-bool HasCloseToday(const std::string& exchange_id) { return exchange_id == "SHFE" || exchange_id == "INE"; }
-
 std::string OrderKeyOf(const std::string& key, const std::string& order_id) { return key + "|" + order_id; }
 
 std::string Digits8(uint32_t n) {

@@ -25,6 +25,9 @@ enum : int32_t { kStatusAlive = 0, kStatusFinished = 1 };
 /// Instrument class bits the engines look at.
 enum : int32_t { kClassFuture = 2, kClassOption = 4, kClassStock = 64 };
 
+/// Tell whether an exchange keeps today's and yesterday's hands apart (CLOSE takes history, CLOSETODAY today's).
+inline bool HasCloseToday(const std::string& exchange_id) { return exchange_id == "SHFE" || exchange_id == "INE"; }
+
 /// Command error codes shared by every engine.
 enum : int32_t {
   kCodeOk = 0,

@@ -125,16 +125,20 @@ StandinApi::Turn StandinApi::EnterTurn() {
   return std::move(*entry);
 }
 
-void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
-  if (!command) return;
-  const Turn turn = EnterTurn();
+std::optional<StandinApi::QueuedCommand> StandinApi::Accept(std::shared_ptr<UserCommand> command) {
+  if (!command) return std::nullopt;
   if (closed_) {
     Finish(*command, kClosed, "接口已关闭");
-    return;
+    return std::nullopt;
   }
   QueuedCommand queued{std::move(command), std::chrono::steady_clock::now(), false};
   if (never_answer_.erase(queued.command->command_id)) queued.never_answer = true;
-  queue_.push_back(std::move(queued));
+  return queued;
+}
+
+void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
+  const Turn turn = EnterTurn();
+  if (auto queued = Accept(std::move(command))) queue_.push_back(std::move(*queued));
 }
 
 void StandinApi::Finish(UserCommand& command, int32_t code, std::string text) {
@@ -241,9 +245,7 @@ bool StandinApi::RunPass() {
   }
   for (auto it = still_queued.rbegin(); it != still_queued.rend(); ++it) queue_.push_front(std::move(*it));
 
-  std::set<std::string> fed;
-  for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
-  charts_->CollectSymbols(fed);
+  const std::set<std::string> fed = FedSymbols();
   std::vector<std::shared_ptr<const md::Instrument>> updated;
   market_->Pass(*this, fed, updated);
   for (const auto& record : updated) {
@@ -252,7 +254,42 @@ bool StandinApi::RunPass() {
   for (const auto& engine : engines_) {
     if (engine->Step(*this)) pass_changed_ = true;
   }
+  StepExtensions();
   return finished_any;
+}
+
+std::set<std::string> StandinApi::FedSymbols() {
+  std::set<std::string> fed;
+  for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
+  charts_->CollectSymbols(fed);
+  for (const auto& weak : extensions_) {
+    if (const auto extension = weak.lock()) extension->CollectFedSymbols(fed);
+  }
+  return fed;
+}
+
+void StandinApi::StepExtensions() {
+  std::erase_if(extensions_, [](const std::weak_ptr<Extension>& weak) { return weak.expired(); });
+  // Walk a copy: an extension's step may attach another one.
+  const std::vector<std::weak_ptr<Extension>> extensions = extensions_;
+  for (const auto& weak : extensions) {
+    if (closed_) return;
+    if (const auto extension = weak.lock()) {
+      if (extension->Step(*this, *this)) pass_changed_ = true;
+    }
+  }
+}
+
+void StandinApi::Send(std::shared_ptr<UserCommand> command) {
+  auto queued = Accept(std::move(command));
+  if (!queued) return;
+  CommandOutcome outcome = Dispatch(*queued);
+  if (outcome.finished) {
+    Finish(*queued->command, outcome.error_code, std::move(outcome.error_text));
+    pass_changed_ = true;
+  } else {
+    queue_.push_back(std::move(*queued));
+  }
 }
 
 bool StandinApi::RunOnce(int64_t timeout_ms) {
@@ -306,10 +343,7 @@ std::string StandinApi::LastSettledDay(int64_t ns) const {
 
 std::optional<int64_t> StandinApi::NextEventAfter(int64_t now) {
   if (closed_) return std::nullopt;
-  std::set<std::string> fed;
-  for (const auto& engine : engines_) engine->CollectFedSymbols(fed);
-  charts_->CollectSymbols(fed);
-  return market_->NextEventAfter(fed, now);
+  return market_->NextEventAfter(FedSymbols(), now);
 }
 
 bool StandinApi::EndRun() {
@@ -360,6 +394,12 @@ void StandinApi::Close() {
 }  // namespace pxlib::standin
 
 namespace pxlib {
+
+void standin::AttachExtension(const std::shared_ptr<VxApi>& api, std::weak_ptr<Extension> extension) {
+  const auto standin = std::dynamic_pointer_cast<StandinApi>(api);
+  if (!standin) throw std::invalid_argument("交易接口实例无效");
+  standin->AttachExtension(std::move(extension));
+}
 
 std::shared_ptr<VxApi> VxApi::Create(const VxApiOptions& options, fieldlog::Logger& logger) {
   return std::make_shared<standin::StandinApi>(options, standin::LoadConfiguration(), logger);

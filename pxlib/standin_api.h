@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "pxlib/clock.h"
 #include "pxlib/configuration.h"
 #include "pxlib/engine.h"
+#include "pxlib/extension.h"
 #include "pxlib/market_data.h"
 
 namespace pxlib::standin {
@@ -30,7 +32,7 @@ namespace pxlib::standin {
 ///
 /// `RunOnce`, `SendCommand` and `Close` are entered by one thread at a time: while one thread is inside, another
 /// thread's call throws std::runtime_error instead of racing it (calls nested on the same thread go ahead).
-class StandinApi final : public VxApi, private EngineContext, private ReplaySource {
+class StandinApi final : public VxApi, private EngineContext, private ReplaySource, private CommandSink {
  public:
   /// Make an api object logging through a copy of `logger`.
   StandinApi(const VxApiOptions& options, Configuration config, fieldlog::Logger& logger);
@@ -53,6 +55,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   void NeverAnswer(int32_t command_id) { never_answer_.insert(command_id); }
   /// Finish the next command of `command_id` with this error instead of handling it.
   void FailNextCommand(int32_t command_id, int32_t code, std::string text, bool keep_record);
+  /// Run `extension` in every pass, after the engines, for as long as it lives.
+  void AttachExtension(std::weak_ptr<Extension> extension) { extensions_.push_back(std::move(extension)); }
 
  private:
   struct QueuedCommand {
@@ -82,13 +86,22 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::string IdentityUserName() const override;
   fieldlog::Logger& Logger() override { return logger_; }
 
+  // CommandSink: an extension's command is handled at once, inside the pass that sends it.
+  void Send(std::shared_ptr<UserCommand> command) override;
+
   // ReplaySource
   std::optional<int64_t> NextEventAfter(int64_t now) override;
 
+  /// Add the symbols every engine, chart and live extension needs fed.
+  std::set<std::string> FedSymbols();
+  /// Step every live extension, forgetting those whose owners let go.
+  void StepExtensions();
   /// Settle the open day in every engine, publish it and mark the replay finished.
   void FinishReplay();
   /// Enter the api object on the calling thread; throws std::runtime_error while another thread is inside.
   Turn EnterTurn();
+  /// Take a command in: finish it at once (closed) or return it ready to queue or dispatch.
+  std::optional<QueuedCommand> Accept(std::shared_ptr<UserCommand> command);
   /// Run one pass; return true when it finished a command.
   bool RunPass();
   /// Handle one command; return its outcome (pending keeps it queued).
@@ -111,6 +124,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::shared_ptr<ReplayService> replay_;  // set in a back-test
   std::vector<std::unique_ptr<Engine>> engines_;
   std::map<int32_t, Engine*> handlers_;
+  std::vector<std::weak_ptr<Extension>> extensions_;
   std::shared_ptr<AccountHisStore> empty_history_;  // handed out when no engine keeps a store
   std::shared_ptr<TradingUnitStore> empty_units_;
   std::deque<QueuedCommand> queue_;

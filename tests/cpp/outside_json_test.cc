@@ -2,6 +2,7 @@
 // reason, instead of overflowing the stack.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,28 @@ TEST(OutsideJson, NestingUpToTheLimitParsesOneLevelMoreIsRefused) {
   EXPECT_EQ(json_serdes::ParseJsonText(document, "{\"a\": }"),
             "JSON error at offset 6: Invalid value.");
   EXPECT_TRUE(document.IsNull());
+}
+
+TEST(OutsideJson, NumbersReadExactlyZeroWithAnExponentIncluded) {
+  rapidjson::Document document;
+  ASSERT_EQ(json_serdes::ParseJsonText(document, "[0E89, -0e71, 0.1, 4294967296, -2147483649, 1e-400, -Infinity, NaN]"),
+            "");
+  EXPECT_EQ(document[0].GetDouble(), 0.0);  // RapidJSON's own full-precision reading makes this -8.25e267
+  EXPECT_EQ(document[1].GetDouble(), 0.0);
+  EXPECT_EQ(document[2].GetDouble(), 0.1);
+  EXPECT_TRUE(document[3].IsUint64() && !document[3].IsUint());
+  EXPECT_EQ(document[4].GetInt64(), -2147483649);
+  EXPECT_EQ(document[5].GetDouble(), 0.0);
+  EXPECT_TRUE(std::isinf(document[6].GetDouble()) && document[6].GetDouble() < 0);
+  EXPECT_TRUE(std::isnan(document[7].GetDouble()));
+  EXPECT_NE(json_serdes::ParseJsonText(document, "[1e400]"), "");
+}
+
+TEST(OutsideJson, DateTimesBeyondTheNanosecondRangeAreRefused) {
+  EXPECT_EQ(pxlib::standin::ParseChinaDateTime("2262-04-11 00:00:00"), 9223257600000000000);
+  for (const char* text : {"9999-12-31 23:59:59", "2262-04-12 08:00:00", "0001-01-01 00:00:00"}) {
+    EXPECT_THROW(pxlib::standin::ParseChinaDateTime(text), std::invalid_argument) << text;
+  }
 }
 
 struct Reader {

@@ -2,6 +2,7 @@
 import dataclasses
 import os
 import shutil
+import time
 
 from kit import standin
 
@@ -14,6 +15,8 @@ PASSWORD = "pa,ss,word"
 AUTH = f"{USER},{PASSWORD}"
 LM_FRONT = "tcp://127.0.0.1:41205"
 REFUSING_FRONT = "tcp://127.0.0.1:41206"
+STOCK_FRONT = "tcp://127.0.0.1:41207"
+STOCK_KEY = f"{USER}-sim-securities"
 REFUSAL_TEXT = "柜台维护中"
 
 
@@ -28,12 +31,13 @@ class ApiEnv:
 
 
 def make_config(**overrides):
-    """Settings of `standin.write_config`: one identity user and two futures fronts."""
+    """Settings of `standin.write_config`: one identity user, two futures fronts and a securities front."""
     config = {
         "users": [{"login": USER, "password": PASSWORD, "user_name": USER}],
         "fronts": {
             LM_FRONT: {"kind": "futures", "accept_identity": True},
             REFUSING_FRONT: {"kind": "futures", "refuse_text": REFUSAL_TEXT},
+            STOCK_FRONT: {"kind": "securities", "accept_identity": True},
         },
     }
     config.update(overrides)
@@ -53,3 +57,10 @@ def make_env(tmp_path, monkeypatch, **config_overrides):
     env = make_env_values(tmp_path, **config_overrides)
     monkeypatch.setenv("PXLIB_STANDIN_CONFIG", env.config_path)
     return env
+
+
+def wait_finished(api, order, seconds=10):
+    """Run the api object until the order (a view refreshed in place) is FINISHED; fail after `seconds`."""
+    deadline = time.time() + seconds
+    while order.status != "FINISHED":
+        assert api.wait_update(deadline), "order did not finish"

@@ -171,8 +171,8 @@ def test_careless_arguments_never_crash(server, code):
 @pytest.mark.parametrize(
     "code, error, message",
     [
-        pytest.param("vxsdk2.VxApi([], auth=AUTH, _md_url=MD)", "RuntimeError",
-                     "账户类型填写错误, 请检查参数是否输入正确.", id="empty-account-list"),
+        pytest.param("print('built', type(vxsdk2.VxApi([], auth=AUTH, _md_url=MD)).__name__)", "built", "VxApi",
+                     id="empty-account-list-gives-the-default-account"),
         pytest.param("vxsdk2.VxApi.close(None)", "TypeError", "", id="close-none-self"),
         pytest.param("vxsdk2.VxApi.is_changing(None, None)", "TypeError", "", id="is-changing-none-self"),
         pytest.param("vxsdk2.VxApi.get_trading_unit(None)", "TypeError", "", id="get-trading-unit-none-self"),

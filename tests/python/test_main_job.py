@@ -1,5 +1,5 @@
-"""The main job (the MA-cross back-test, ending with the profit report) and the live VxSim demo run over the
-bundled data."""
+"""The main job (the MA-cross back-test, ending with the profit report), the live VxSim demo and the securities
+demo run over the bundled data."""
 import os
 import re
 import subprocess
@@ -36,3 +36,19 @@ def test_live_sim_demo_prints_the_fill(tmp_path):
     assert any(line.startswith("成交 ") and "BUY OPEN 1 手" in line for line in lines), lines
     assert any(line.startswith("持仓 DCE.m2409: 多头 1 手") for line in lines), lines
     assert any(line.startswith("资金: ") for line in lines), lines
+
+
+def test_target_position_back_test_example_prints_its_report(tmp_path):
+    lines = run_example("target_pos_backtest.py", tmp_path)
+    trades = [line for line in lines if line.startswith(" INFO - 时间: ") and "合约: SHFE.cu2405" in line]
+    assert len(trades) >= 2, lines
+    assert "开平:OPEN, 方向:BUY, 手数:1" in trades[0] or "开平:OPEN, 方向:SELL, 手数:1" in trades[0]
+    assert any(line.startswith("胜率:") for line in lines), lines
+    assert lines[-1].startswith("回测结束: SHFE.cu2405 最终目标 ") and lines[-1].endswith(" 手"), lines[-1]
+
+
+def test_stock_demo_prints_the_fill_position_and_funds(tmp_path):
+    lines = run_example("stock_job.py", tmp_path)
+    assert any(line.startswith("成交 ") and ": BUY 100 股 @ " in line for line in lines), lines
+    assert any(line.startswith("持仓 SSE.600000: 100 股") for line in lines), lines
+    assert any(line.startswith("资金: 可用 ") for line in lines), lines

@@ -14,6 +14,22 @@ def test_insert_order_signature():
         "limit_price: object = None, account: object = None, trading_unit: int = 0) -> vxsdk2.Order")
 
 
+@pytest.mark.parametrize(
+    "method, signature",
+    [
+        pytest.param("_insert_stock_order", "_insert_stock_order(self: vxsdk2.VxApi, symbol: str = '', "
+                     "direction: str = '', volume: int = 0, limit_price: object = None) -> vxsdk2.SecuritiesOrder",
+                     id="_insert_stock_order"),
+        pytest.param("_cancel_stock_order", "_cancel_stock_order(self: vxsdk2.VxApi, "
+                     "order_or_order_id: object = None) -> None", id="_cancel_stock_order"),
+        pytest.param("_get_stock_account", "_get_stock_account(self: vxsdk2.VxApi) -> vxsdk2.SecurityAccount",
+                     id="_get_stock_account"),
+    ],
+)
+def test_securities_signatures(method, signature):
+    assert first_line(getattr(VxApi, method)) == signature
+
+
 def test_constructor_signature_and_summary():
     lines = VxApi.__init__.__doc__.splitlines()
     assert lines[0] == (
@@ -34,6 +50,18 @@ def test_constructor_signature_and_summary():
                                    "trading_unit: int = 0) -> vxsdk2.Order",
                                    "get_order(self: vxsdk2.VxApi, account: object = None, "
                                    "trading_unit: int = 0) -> vxsdk2.Orders"], id="get_order"),
+        pytest.param("_get_stock_position", ["_get_stock_position(self: vxsdk2.VxApi, symbol: str) -> "
+                                             "vxsdk2.SecurityPosition",
+                                             "_get_stock_position(self: vxsdk2.VxApi) -> vxsdk2.SecurityPositions"],
+                     id="_get_stock_position"),
+        pytest.param("_get_stock_order", ["_get_stock_order(self: vxsdk2.VxApi, order_id: str) -> "
+                                          "vxsdk2.SecuritiesOrder",
+                                          "_get_stock_order(self: vxsdk2.VxApi) -> vxsdk2.SecuritiesOrders"],
+                     id="_get_stock_order"),
+        pytest.param("_get_stock_trade", ["_get_stock_trade(self: vxsdk2.VxApi, trade_id: str) -> "
+                                          "vxsdk2.SecuritiesTrade",
+                                          "_get_stock_trade(self: vxsdk2.VxApi) -> vxsdk2.SecuritiesTrades"],
+                     id="_get_stock_trade"),
         pytest.param("is_changing", ["is_changing(self: vxsdk2.VxApi, arg0: object, arg1: str) -> bool",
                                      "is_changing(self: vxsdk2.VxApi, arg0: object, arg1: list) -> bool",
                                      "is_changing(self: vxsdk2.VxApi, arg0: object) -> bool"], id="is_changing"),
@@ -55,6 +83,7 @@ def test_overloads_in_order(name, expected):
         pytest.param("get_quote", "获取指定合约的盘口行情", id="get_quote"),
         pytest.param("get_account", "获取用户账户资金信息", id="get_account"),
         pytest.param("get_trading_unit", "查询交易单元信息.", id="get_trading_unit"),
+        pytest.param("_insert_stock_order", "股票委托下单", id="_insert_stock_order"),
         pytest.param("query_cont_quotes", "根据填写的参数筛选，返回主力连续合约对应的标的合约列表.", id="query_cont_quotes"),
     ],
 )

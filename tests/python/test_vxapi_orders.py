@@ -1,12 +1,11 @@
 """Order entry and account views through VxApi: fills, refusals, cancels, account choice and trading units."""
 import math
-import time
 
 import pytest
 
 from vxsdk2 import VxApi, VxLm, VxSim
 from kit import api_env
-from kit.api_env import AUTH, USER
+from kit.api_env import AUTH, USER, wait_finished
 
 SYMBOL = "DCE.m2409"
 
@@ -21,12 +20,6 @@ def api(env):
     api = VxApi(VxSim(account_id="orders"), auth=AUTH, _md_url=env.md_url, disable_print=True)
     yield api
     api.close()
-
-
-def wait_finished(api, order):
-    deadline = time.time() + 10
-    while order.status != "FINISHED":
-        assert api.wait_update(deadline), "order did not finish"
 
 
 def test_limit_order_fills_and_views_change(api):

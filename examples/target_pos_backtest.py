@@ -1,0 +1,53 @@
+"""Target-position back-test: a moving-average signal over the bundled data sets the target of a TargetPosTask.
+
+The strategy replays 2024-03-05 to 2024-03-07 of SHFE.cu2405 with a local simulated account. On every update it
+compares the last close of its 15-minute K-lines with their 10-bar average and asks for one lot long above it and
+one lot short below it; the task places, chases and cancels the orders. When the replay ends the back-test prints
+its report (trades, daily figures, summary). Like the main job, it writes a demo identity for the stand-in.
+"""
+import datetime
+import os
+import sys
+import tempfile
+
+from demo_identity import write_demo_identity
+
+SYMBOL = "SHFE.cu2405"
+BAR_SECONDS = 15 * 60
+AVERAGE_BARS = 10
+
+
+def run_backtest(login, password):
+    from vxsdk2 import BacktestFinished, TargetPosTask, VxApi, VxBacktest, VxSim
+
+    backtest = VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 7))
+    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-backtest"), auth=f"{login},{password}",
+                backtest=backtest)
+    klines = api.get_kline_serial(SYMBOL, BAR_SECONDS, AVERAGE_BARS + 1)
+    position = api.get_position(SYMBOL)
+    task = TargetPosTask(api, SYMBOL)
+    target = None
+    try:
+        while True:
+            api.wait_update()
+            closes = klines.close.iloc[-AVERAGE_BARS:]
+            if closes.isna().any():
+                continue
+            wanted = 1 if klines.close.iloc[-1] > closes.mean() else -1
+            if wanted != target:
+                target = wanted
+                task.set_target_volume(target)
+    except BacktestFinished:
+        print(f"回测结束: {SYMBOL} 最终目标 {target} 手, 多头 {position.pos_long} 手, 空头 {position.pos_short} 手")
+    return 0
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
+        path, login, password = write_demo_identity(directory)
+        os.environ["PXLIB_STANDIN_CONFIG"] = path
+        return run_backtest(login, password)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
