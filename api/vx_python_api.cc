@@ -288,6 +288,13 @@ VxPythonApi::NoticeCallback VxPythonApi::MakeNoticeCallback() const {
 
 std::string VxPythonApi::NextRequestId() { return pxlib::NextRequestId(random_); }
 
+std::shared_ptr<VxPythonApi> ApiObjectOf(py::handle api) {
+  auto owner = api.cast<std::shared_ptr<VxPythonApi>>();
+  // None converts to an empty holder, which every caller would dereference.
+  if (!owner) throw py::cast_error("Unable to cast Python instance to C++ type (compile in debug mode for details)");
+  return owner;
+}
+
 ThreadTurn::Entry VxPythonApi::EnterTurn() { return EnterApiTurn(*turn_); }
 
 void VxPythonApi::RequireOpen() const {

@@ -250,6 +250,10 @@ class VxPythonApi {
   std::shared_ptr<ThreadTurn> turn_ = std::make_shared<ThreadTurn>();
 };
 
+/// The api object behind a Python argument that must be a VxApi; any other object, None included, fails like a
+/// cast (RuntimeError).
+std::shared_ptr<VxPythonApi> ApiObjectOf(pybind11::handle api);
+
 }  // namespace VxSdk2
 
 #include "api/api_turn_caster.h"
