@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "accounts/trading_unit_errors.h"
+#include "core/api_turn.h"
 #include "core/position_merge.h"
 
 namespace VxSdk2 {
@@ -38,6 +39,8 @@ const std::shared_ptr<pxlib::VxApi>& VxBaseAccount::StartedApi() const {
   if (!api) throw std::runtime_error("账户 " + account_key + " 尚未登录, 请先用它创建 VxApi.");
   return api;
 }
+
+ThreadTurn::Entry VxBaseAccount::EnterApiTurnOfAccount() const { return EnterApiTurn(*api_turn); }
 
 std::int32_t VxBaseAccount::ResolveTradingUnit(std::int32_t unit) const {
   if (static_cast<std::uint32_t>(unit) > 99) throw std::invalid_argument(kTradingUnitRangeError);

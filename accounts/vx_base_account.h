@@ -10,6 +10,7 @@
 
 #include "accounts/trading_unit.h"
 #include "core/commands.h"
+#include "core/thread_turn.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
 
@@ -106,6 +107,9 @@ class VxBaseAccount {
   std::shared_ptr<pxlib::future::ReqLogin> future_login;
   std::shared_ptr<pxlib::security::ReqLogin> security_login;
   std::shared_ptr<TradingUnit> trading_unit;
+  /// The turn of the api object that started the account (its own until then): the account's bound members
+  /// reach the library through that api object, so they take its turn like the api object's members.
+  std::shared_ptr<ThreadTurn> api_turn = std::make_shared<ThreadTurn>();
 
  protected:
   ~VxBaseAccount() = default;
@@ -114,6 +118,8 @@ class VxBaseAccount {
   void AttachApi(std::shared_ptr<pxlib::VxApi> api);
   /// Return the api object; throws std::runtime_error when no api object has started the account.
   const std::shared_ptr<pxlib::VxApi>& StartedApi() const;
+  /// Enter the started api object's turn; throws std::runtime_error while another thread is inside it.
+  ThreadTurn::Entry EnterApiTurnOfAccount() const;
   /// Return the api object's data root; throws like StartedApi.
   std::shared_ptr<pxlib::NodeDb> NodeDbOrThrow() const { return StartedApi()->GetNodeDb(); }
 

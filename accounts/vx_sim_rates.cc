@@ -47,20 +47,24 @@ double AppliedRate(const std::shared_ptr<pxlib::NodeDb>& db, const std::string& 
 }  // namespace
 
 double VxSim::SetMargin(const std::string& symbol, double margin) {
+  const auto turn = EnterApiTurnOfAccount();
   return SendRate<pxlib::future::SetMarginRate>(StartedApi(), account_key, symbol, margin);
 }
 
 double VxSim::SetCommission(const std::string& symbol, double commission) {
+  const auto turn = EnterApiTurnOfAccount();
   return SendRate<pxlib::future::SetCommissionRate>(StartedApi(), account_key, symbol, commission);
 }
 
 double VxSim::GetMargin(const std::string& symbol) {
+  const auto turn = EnterApiTurnOfAccount();
   return AppliedRate(
       NodeDbOrThrow(), account_key, symbol, [](const pxlib::future::RateRecord& r) -> const auto& { return r.margin; },
       [](const pxlib::md::Instrument& instrument) { return instrument.margin; });
 }
 
 double VxSim::GetCommission(const std::string& symbol) {
+  const auto turn = EnterApiTurnOfAccount();
   return AppliedRate(
       NodeDbOrThrow(), account_key, symbol,
       [](const pxlib::future::RateRecord& r) -> const auto& { return r.commission; },

@@ -39,7 +39,7 @@ std::int32_t LeadingDigits(const std::string& text) {
 }  // namespace
 
 VxMarketMaker::VxMarketMaker(py::object api, const std::string& symbol) {
-  owner_ = api.cast<std::shared_ptr<VxPythonApi>>();
+  owner_ = ApiObjectOf(api);
   api_ = owner_->OpenApi();
   const auto& accounts = owner_->accounts();
   if (accounts.size() > 1) throw std::invalid_argument("做市模块暂不支持多账户模式");

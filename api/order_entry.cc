@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "accounts/account_kinds.h"
+#include "accounts/trading_unit_errors.h"
 #include "api/python_type_name.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
@@ -154,15 +155,32 @@ std::vector<std::int32_t> VxPythonApi::GetTradingUnit() {
   return units;
 }
 
+namespace {
+
+/// The unit `_delete_trading_unit` names: "ALL" or 0 is every unit (0), an integer 1..99 that unit; anything
+/// else (another text, a float, None, an integer out of range) raises std::invalid_argument.
+std::int32_t UnitToDelete(py::handle trading_unit) {
+  if (py::isinstance<py::str>(trading_unit)) {
+    if (trading_unit.cast<std::string>() == "ALL") return 0;
+    throw std::invalid_argument(kTradingUnitRangeError);
+  }
+  // Integers and what Python treats as one (bool, numpy integers); a float is never a unit.
+  if (PyFloat_Check(trading_unit.ptr()) || !PyIndex_Check(trading_unit.ptr())) {
+    throw std::invalid_argument(kTradingUnitRangeError);
+  }
+  const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(trading_unit.ptr()));
+  if (!number) throw py::error_already_set();
+  int overflow = 0;
+  const long long unit = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (overflow != 0 || unit < 0 || unit > 99) throw std::invalid_argument(kTradingUnitRangeError);
+  return static_cast<std::int32_t>(unit);
+}
+
+}  // namespace
+
 void VxPythonApi::DeleteTradingUnit(py::object trading_unit) {
   RequireOpen();
-  std::int32_t unit = 0;
-  if (!(py::isinstance<py::str>(trading_unit) && trading_unit.cast<std::string>() == "ALL")) {
-    unit = trading_unit.cast<std::int32_t>();
-    if (unit < 0 || unit > 99) {
-      throw std::invalid_argument("交易单元指定错误, 交易单元仅支持 1 - 99 中的数字类型.");
-    }
-  }
+  const std::int32_t unit = UnitToDelete(trading_unit);
   api_->GetTradingUnitStore()->Delete(accounts_.begin()->first, unit);
 }
 

@@ -42,7 +42,7 @@ pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(py::objec
 
 VxTargetPosTask::VxTargetPosTask(py::object api, const std::string& symbol, py::object price,
                                  const std::string& offset_priority, py::object account, std::int32_t trading_unit) {
-  const auto owner = api.cast<std::shared_ptr<VxPythonApi>>();
+  const auto owner = ApiObjectOf(api);
   std::string price_text = "ACTIVE";
   py::object price_object = py::none();
   if (py::isinstance<py::str>(price)) {

@@ -16,6 +16,7 @@
 #include "api/backtest.h"
 #include "api/debug_log.h"
 #include "api/market_data_wait.h"
+#include "core/api_turn.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
 #include "core/waits.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr const char* kDisclaimer =
     "Vexa2 使用提示: 使用 vxsdk2 即表示您已阅读并同意 https://www.orvane.com/vxsdk2/disclaimer 上发布的免责声明条款, "
     "如不同意请立即停止使用.";
+
+constexpr const char* kAccountKindErrorText = "账户类型填写错误, 请检查参数是否输入正确.";
 
 // Securities mode: the ordinary names of the class call the securities members from now on, for every api object.
 constexpr const char* kStockModeSnippet = R"(
@@ -165,7 +168,7 @@ void VxPythonApi::AddAccount(py::object account) {
   } else if (!(TryShareAccount<VxSim>(account, shared) || TryShareAccount<VxAccount>(account, shared) ||
                TryShareAccount<VxLm>(account, shared) || TryShareAccount<VxCtp>(account, shared) ||
                TryShareAccount<VxRohon>(account, shared) || TryShareAccount<VxLmStock>(account, shared))) {
-    throw std::invalid_argument("账户类型填写错误, 请检查参数是否输入正确.");
+    throw std::invalid_argument(kAccountKindErrorText);
   }
   if (!shared->account_key.empty()) {
     accounts_[shared->account_key] = shared;
@@ -224,6 +227,7 @@ void VxPythonApi::SubscribeInstrumentInfo() {
 void VxPythonApi::StartAccounts() {
   const auto callback = MakeNoticeCallback();
   for (auto& [key, account] : accounts_) {
+    account->api_turn = turn_;
     account->SubscribeNotices(api_, callback);
     account->Login(api_, auth_);
     account->SubscribeOrderNotices(callback);
@@ -283,6 +287,15 @@ VxPythonApi::NoticeCallback VxPythonApi::MakeNoticeCallback() const {
 }
 
 std::string VxPythonApi::NextRequestId() { return pxlib::NextRequestId(random_); }
+
+std::shared_ptr<VxPythonApi> ApiObjectOf(py::handle api) {
+  auto owner = api.cast<std::shared_ptr<VxPythonApi>>();
+  // None converts to an empty holder, which every caller would dereference.
+  if (!owner) throw py::cast_error("Unable to cast Python instance to C++ type (compile in debug mode for details)");
+  return owner;
+}
+
+ThreadTurn::Entry VxPythonApi::EnterTurn() { return EnterApiTurn(*turn_); }
 
 void VxPythonApi::RequireOpen() const {
   if (api_ == nullptr) {

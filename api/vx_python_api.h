@@ -16,6 +16,7 @@
 #include <pybind11/pybind11.h>
 
 #include "core/content_node.h"
+#include "core/thread_turn.h"
 #include "core/md_records.h"
 #include "core/future_records.h"
 #include "core/node_db.h"
@@ -192,6 +193,10 @@ class VxPythonApi {
   /// True once Close has run.
   bool closed() const { return api_ == nullptr; }
 
+  /// Enter the api object on the calling thread for the length of a call; throws std::runtime_error while
+  /// another thread is inside. Bound members enter through the caster of api_turn_caster.h.
+  ThreadTurn::Entry EnterTurn();
+
   /// Limit the api object's own data waits (first quote) to `limit` instead of 60 s; not part of the Python
   /// surface: the test-only modules use it to reach the time-out quickly.
   void set_wait_limit(std::chrono::nanoseconds limit) { wait_limit_ = limit; }
@@ -241,6 +246,14 @@ class VxPythonApi {
   std::map<std::string, std::shared_ptr<pxlib::extension::TargetPosAgent>> target_pos_agents_;
   std::shared_ptr<Subscribed> subscribed_;
   std::shared_ptr<TradingStatusWorker> trading_status_worker_;
+  // Shared with the accounts, whose own bound members reach the library through this api object.
+  std::shared_ptr<ThreadTurn> turn_ = std::make_shared<ThreadTurn>();
 };
 
+/// The api object behind a Python argument that must be a VxApi; any other object, None included, fails like a
+/// cast (RuntimeError).
+std::shared_ptr<VxPythonApi> ApiObjectOf(pybind11::handle api);
+
 }  // namespace VxSdk2
+
+#include "api/api_turn_caster.h"

@@ -1,7 +1,8 @@
 // Helpers that every class binding uses, so the conventions of the Python surface live in one place:
-// read-only properties with their `_get_<field>(flag)` partners.
+// read-only properties with their `_get_<field>(flag)` partners, and the `self` every member must be given.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,65 @@ void DefField(Class& cls, const char* name, Getter&& getter, FlagGetter&& flag_g
 template <typename Accessor, typename Class>
 void DefAccessor(Class& cls, const char* name, const char* doc) {
   DefField(cls, name, &Accessor::Current, &Accessor::Snapshot, doc);
+}
+
+/// The native object behind `self` of a member bound as a function of the Python object (so that it can hand
+/// the Python object on): any other object, None included, raises TypeError, as it does for members bound to
+/// the native class. The conversion stays alive with this object, and with it whatever it holds for the
+/// length of the call (the api object's turn).
+template <typename T>
+class NativeSelf {
+ public:
+  explicit NativeSelf(py::handle self) {
+    if (!py::isinstance<T>(self) || !caster_.load(self, false)) {
+      const std::string expected = py::str(py::type::of<T>().attr("__qualname__"));
+      throw py::type_error("incompatible function arguments: self must be a vxsdk2." + expected + " object");
+    }
+  }
+  T& operator*() { return py::detail::cast_op<T&>(caster_); }
+
+ private:
+  py::detail::make_caster<T> caster_;
+};
+
+namespace binding_detail {
+
+/// Mark `self` of every overload of the pybind11 function `function` as refusing None (see RefuseNoneSelf).
+inline void RefuseNoneSelfOf(py::handle function) {
+  function = py::detail::get_function(function);
+  if (!function || !PyCFunction_Check(function.ptr())) return;
+  py::handle data = PyCFunction_GET_SELF(function.ptr());
+  if (!data || !py::isinstance<py::capsule>(data)) return;
+  const auto capsule = py::reinterpret_borrow<py::capsule>(data);
+  if (!py::detail::is_function_record_capsule(capsule)) return;
+  for (auto* record = capsule.get_pointer<py::detail::function_record>(); record != nullptr; record = record->next) {
+    if (!record->is_method || record->is_constructor || !record->args.empty()) continue;
+    // What pybind11 itself records for `self` once a member has argument names; the record owns its name.
+    record->args.emplace_back(strdup("self"), nullptr, py::handle(), /*convert=*/true, /*none=*/false);
+  }
+}
+
+}  // namespace binding_detail
+
+/// Make every method and property accessor of every class in `m` refuse None as `self` with TypeError.
+///
+/// pybind11 refuses None for `self` only in members registered with argument names; a member without them
+/// converts None into a null native object and dereferences it. Run once, after every class is registered, so
+/// that it covers every member whoever registered it.
+inline void RefuseNoneSelf(py::module_& m) {
+  for (const auto& entry : py::reinterpret_borrow<py::dict>(m.attr("__dict__"))) {
+    if (!PyType_Check(entry.second.ptr())) continue;
+    const auto* type = reinterpret_cast<PyTypeObject*>(entry.second.ptr());
+    for (const auto& member : py::reinterpret_borrow<py::dict>(type->tp_dict)) {
+      if (PyObject_IsInstance(member.second.ptr(), reinterpret_cast<PyObject*>(&PyProperty_Type)) == 1) {
+        for (const char* accessor : {"fget", "fset", "fdel"}) {
+          binding_detail::RefuseNoneSelfOf(member.second.attr(accessor));
+        }
+      } else {
+        binding_detail::RefuseNoneSelfOf(member.second);
+      }
+    }
+  }
 }
 
 }  // namespace VxSdk2

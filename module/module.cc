@@ -1,5 +1,6 @@
 // The vxsdk2 extension: import entry and module body.
 #include "module/module_entry.h"
+#include "module/binding_conventions.h"
 #include "module/registrations.h"
 
 namespace VxSdk2 {
@@ -51,6 +52,8 @@ void RegisterModule(py::module_& m) {
   RegisterSecuritiesTrades(m);
   RegisterAuthAndImportClasses(m);
   RegisterVxApi(m);
+  // After every class: makes all their members refuse None as self.
+  RefuseNoneSelf(m);
   m.attr("__version__") = kModuleVersion;
 }
 

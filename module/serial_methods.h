@@ -10,6 +10,7 @@
 
 #include "api/dataframe_bridge.h"
 #include "api/serial_subscription.h"
+#include "module/binding_conventions.h"
 
 namespace VxSdk2 {
 
@@ -72,7 +73,8 @@ void BindSerialMethods(pybind11::class_<Api, Options...>& cls) {
   cls.def(
       "get_tick_serial",
       [](py::object self, const std::string& symbol, std::int32_t data_length) {
-        const auto serial = self.cast<Api&>().GetTickSerial(symbol, data_length);
+        NativeSelf<Api> api(self);
+        const auto serial = (*api).GetTickSerial(symbol, data_length);
         return MakeSerialDataFrame("tick", symbol, serial->length(), static_cast<std::int32_t>(serial->columns().size()),
                                    serial->buffer(), serial->columns(), self);
       },
@@ -80,7 +82,8 @@ void BindSerialMethods(pybind11::class_<Api, Options...>& cls) {
   cls.def(
       "get_kline_serial",
       [](py::object self, const std::string& symbol, std::int32_t duration_seconds, std::int32_t data_length) {
-        const auto serial = self.cast<Api&>().GetKlineSerial(symbol, duration_seconds, data_length);
+        NativeSelf<Api> api(self);
+        const auto serial = (*api).GetKlineSerial(symbol, duration_seconds, data_length);
         return MakeSerialDataFrame("kline", KlineSerialKey(symbol, duration_seconds), serial->length(),
                                    static_cast<std::int32_t>(serial->columns().size()), serial->buffer(),
                                    serial->columns(), self);

@@ -5,6 +5,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "module/binding_conventions.h"
+
 namespace VxSdk2 {
 
 inline constexpr const char* kQuerySymbolInfoDoc = R"(
@@ -57,7 +59,8 @@ void BindQuerySymbolInfo(pybind11::class_<Api, Options...>& cls) {
   cls.def(
       "query_symbol_info",
       [](py::object self, py::object symbol) {
-        const std::string text = self.cast<Api&>().QuerySymbolInfo(symbol);
+        NativeSelf<Api> api(self);
+        const std::string text = (*api).QuerySymbolInfo(symbol);
         return py::module_::import("pandas").attr("read_json")(py::str(text));
       },
       py::arg("symbol"), kQuerySymbolInfoDoc);

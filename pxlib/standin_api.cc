@@ -119,6 +119,12 @@ void StandinApi::FailNextCommand(int32_t command_id, int32_t code, std::string t
   forced_failures_[command_id] = ForcedFailure{code, std::move(text), keep_record};
 }
 
+StandinApi::Turn StandinApi::EnterTurn() {
+  auto entry = turn_.TryEnter();
+  if (!entry) throw std::runtime_error("pxlib api object is in use by another thread");
+  return std::move(*entry);
+}
+
 std::optional<StandinApi::QueuedCommand> StandinApi::Accept(std::shared_ptr<UserCommand> command) {
   if (!command) return std::nullopt;
   if (closed_) {
@@ -131,6 +137,7 @@ std::optional<StandinApi::QueuedCommand> StandinApi::Accept(std::shared_ptr<User
 }
 
 void StandinApi::SendCommand(std::shared_ptr<UserCommand> command) {
+  const Turn turn = EnterTurn();
   if (auto queued = Accept(std::move(command))) queue_.push_back(std::move(*queued));
 }
 
@@ -286,6 +293,7 @@ void StandinApi::Send(std::shared_ptr<UserCommand> command) {
 }
 
 bool StandinApi::RunOnce(int64_t timeout_ms) {
+  const Turn turn = EnterTurn();
   if (in_run_) throw std::logic_error("RunOnce called inside a run of the same api object");
   if (closed_) return false;
   in_run_ = true;
@@ -371,6 +379,7 @@ void StandinApi::AddNotice(const std::string& account_key, const std::string& co
 std::string StandinApi::IdentityUserName() const { return UserNameOfToken(options_.access_token); }
 
 void StandinApi::Close() {
+  const Turn turn = EnterTurn();
   if (closed_) return;
   closed_ = true;
   while (!queue_.empty()) {

@@ -16,6 +16,7 @@
 
 #include "core/chart_data.h"
 #include "core/fieldlog.h"
+#include "core/thread_turn.h"
 #include "core/pxlib_api.h"
 #include "pxlib/backtest_service.h"
 #include "pxlib/charts.h"
@@ -28,6 +29,9 @@
 namespace pxlib::standin {
 
 /// Implement `pxlib::VxApi` for one strategy: everything happens inside `RunOnce` on the caller's thread.
+///
+/// `RunOnce`, `SendCommand` and `Close` are entered by one thread at a time: while one thread is inside, another
+/// thread's call throws std::runtime_error instead of racing it (calls nested on the same thread go ahead).
 class StandinApi final : public VxApi, private EngineContext, private ReplaySource, private CommandSink {
  public:
   /// Make an api object logging through a copy of `logger`.
@@ -60,6 +64,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
     std::chrono::steady_clock::time_point sent;
     bool never_answer = false;
   };
+  using Turn = ThreadTurn::Entry;
   struct ForcedFailure {
     int32_t code = 0;
     std::string text;
@@ -93,6 +98,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   void StepExtensions();
   /// Settle the open day in every engine, publish it and mark the replay finished.
   void FinishReplay();
+  /// Enter the api object on the calling thread; throws std::runtime_error while another thread is inside.
+  Turn EnterTurn();
   /// Take a command in: finish it at once (closed) or return it ready to queue or dispatch.
   std::optional<QueuedCommand> Accept(std::shared_ptr<UserCommand> command);
   /// Run one pass; return true when it finished a command.
@@ -129,7 +136,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   int64_t notice_sequence_ = 0;
   int64_t forced_order_sequence_ = 0;
   bool pass_changed_ = false;
-  bool in_run_ = false;
+  ThreadTurn turn_;
+  bool in_run_ = false;  // touched only by the thread holding the turn
   bool closed_ = false;
 };
 

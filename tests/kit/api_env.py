@@ -44,13 +44,19 @@ def make_config(**overrides):
     return config
 
 
-def make_env(tmp_path, monkeypatch, **config_overrides):
-    """Write the configuration, point the stand-in at it and copy the bundled data set for pushed ticks."""
-    md_dir = str(tmp_path / "md")
+def make_env_values(directory, **config_overrides):
+    """Write the configuration and copy the bundled data set for pushed ticks into `directory`."""
+    md_dir = str(directory / "md")
     shutil.copytree(BUNDLED, md_dir)
-    config_path = standin.write_config(str(tmp_path / "standin.json"), **make_config(**config_overrides))
-    monkeypatch.setenv("PXLIB_STANDIN_CONFIG", config_path)
+    config_path = standin.write_config(str(directory / "standin.json"), **make_config(**config_overrides))
     return ApiEnv(md_url=md_dir, config_path=config_path)
+
+
+def make_env(tmp_path, monkeypatch, **config_overrides):
+    """make_env_values, and point the stand-in of this process at the configuration."""
+    env = make_env_values(tmp_path, **config_overrides)
+    monkeypatch.setenv("PXLIB_STANDIN_CONFIG", env.config_path)
+    return env
 
 
 def wait_finished(api, order, seconds=10):

@@ -171,8 +171,8 @@ def test_unit_without_funds_is_index_error(env):
         api.close()
 
 
-@pytest.mark.parametrize("unit", [-1, 100])
-def test_delete_trading_unit_range(api, unit):
+@pytest.mark.parametrize("unit", [-1, 100, "all", "", 1.5, 2**40, -2**70, None, [1]])
+def test_delete_trading_unit_refuses_what_is_not_a_unit(api, unit):
     with pytest.raises(ValueError, match="交易单元指定错误, 交易单元仅支持 1 - 99 中的数字类型."):
         api._delete_trading_unit(unit)
 
