@@ -107,7 +107,7 @@ class VxBaseAccount {
   std::shared_ptr<pxlib::future::ReqLogin> future_login;
   std::shared_ptr<pxlib::security::ReqLogin> security_login;
   std::shared_ptr<TradingUnit> trading_unit;
-  /// The turn of the api object that started the account (its own until then): the account's bound members
+  /// The turn of the api object that started the account (its own before it is started): the account's bound members
   /// reach the library through that api object, so they take its turn like the api object's members.
   std::shared_ptr<ThreadTurn> api_turn = std::make_shared<ThreadTurn>();
 
