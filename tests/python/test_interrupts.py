@@ -19,7 +19,10 @@ HOLDING_FRONT = "tcp://127.0.0.1:41207"
 
 # The child builds what it needs, says BLOCKING right before the call, and reports how the call ended.
 CHILD = """\
-import sys, time
+import signal, sys, time
+# A child of a background job starts with SIGINT ignored, and Python then leaves it ignored; a terminal's Ctrl-C
+# reaches a strategy through Python's own handler, so install it whatever the parent did.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 sys.path.insert(0, {tests!r})
 import vxsdk2
 from vxsdk2 import VxApi, VxLm, VxSim
