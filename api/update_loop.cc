@@ -12,6 +12,7 @@
 #include "api/python_type_name.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
+#include "objects/quote_view.h"
 
 namespace VxSdk2 {
 
@@ -42,6 +43,16 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
     return !(std::fabs(new_value - old_value) < kFieldEpsilon);
   }
   return getter(true).not_equal(getter(false));
+}
+
+/// The key of a `Quote` object: read from its node when it is the module's own class (as its `_key` property
+/// does, without a Python call on every change test), else through the attribute.
+std::string QuoteKeyOf(py::handle obj) {
+  using QuoteContent = pxlib::ContentNode<pxlib::md::Instrument>;
+  if (py::type::handle_of(obj).is(py::type::of<QuoteContent>())) {
+    return QuoteKey(obj.cast<QuoteNode>());
+  }
+  return obj.attr("_key").cast<std::string>();
 }
 
 bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
@@ -120,7 +131,7 @@ bool VxPythonApi::IsChangingObject(py::object obj) {
                             py::str(obj.attr("_key")).cast<std::string>(), nullptr);
   }
   if (type == "Quote") {
-    const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+    const auto found = quotes_.find(QuoteKeyOf(obj));
     return found != quotes_.end() && !found->second->impl()->third().empty();
   }
   if (type == "Account") {
@@ -176,7 +187,7 @@ bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
                             py::str(obj.attr("_key")).cast<std::string>(), &key);
   }
   if (type == "Quote") {
-    const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+    const auto found = quotes_.find(QuoteKeyOf(obj));
     return found != quotes_.end() && !found->second->impl()->third().empty() && IsFieldChanging(obj, key);
   }
   if (type == "Account") {

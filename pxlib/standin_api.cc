@@ -220,7 +220,7 @@ bool StandinApi::RunPass() {
   bool finished_any = false;
   // Commands sent while this pass runs (by callbacks or handlers) wait for the next pass.
   const size_t count = queue_.size();
-  std::deque<QueuedCommand> still_queued;
+  std::vector<QueuedCommand> still_queued;
   for (size_t i = 0; i < count && !closed_; ++i) {
     QueuedCommand queued = std::move(queue_.front());
     queue_.pop_front();
