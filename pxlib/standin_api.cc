@@ -306,7 +306,8 @@ bool StandinApi::RunOnce(int64_t timeout_ms) {
   chart_->update_mark = run_number_;
   if (replay_) replay_->BeginReplay();
   const bool single_pass = timeout_ms <= 0 || IsBacktest();
-  const auto deadline = single_pass ? std::chrono::steady_clock::now() : DeadlineAfter(timeout_ms);
+  // A single pass never reads its deadline: the clock is read only for runs that may wait.
+  const auto deadline = single_pass ? std::chrono::steady_clock::time_point{} : DeadlineAfter(timeout_ms);
   bool changed = false;
   bool finished = false;
   for (;;) {
