@@ -47,6 +47,21 @@ bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, cons
   return node && node->current && node->current->unit_id == unit_id && node->current->order_id == order_id;
 }
 
+/// Whether the last run noted a change of the account's order that `order` (unit_id, order_id) views.
+bool OrderChanged(const VxBaseAccount& account, py::handle order) {
+  const auto unit_id = order.attr("unit_id").cast<std::int32_t>();
+  const auto order_id = order.attr("order_id").cast<std::string>();
+  if (!account.order_notice_view) {
+    return false;
+  }
+  for (const auto& [key, node] : account.order_notice_view->impl()->third()) {
+    if (OrderMatches(node, unit_id, order_id)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool VxPythonApi::WaitUpdate(double deadline) {
@@ -126,20 +141,8 @@ bool VxPythonApi::IsChangingObject(py::object obj) {
       const auto account = FindAccountForObject(obj, "账户对象异常: 属性 user_key 缺失或错误");
       return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>());
     }
-    case PythonObjectKind::kOrder: {
-      const auto account = FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误");
-      const auto unit_id = obj.attr("unit_id").cast<std::int32_t>();
-      const auto order_id = obj.attr("order_id").cast<std::string>();
-      if (!account->order_notice_view) {
-        return false;
-      }
-      for (const auto& [key, node] : account->order_notice_view->impl()->third()) {
-        if (OrderMatches(node, unit_id, order_id)) {
-          return true;
-        }
-      }
-      return false;
-    }
+    case PythonObjectKind::kOrder:
+      return OrderChanged(*FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误"), obj);
     case PythonObjectKind::kOrders: {
       if (obj.attr("_user_key").cast<std::string>().empty()) {
         return false;
@@ -184,20 +187,9 @@ bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
       const auto account = FindAccountForObject(obj, "账户对象异常: 账户信息缺失");
       return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
     }
-    case PythonObjectKind::kOrder: {
-      const auto account = FindAccountForObject(obj, "委托单对象异常, 委托单账户信息缺失.");
-      const auto unit_id = obj.attr("unit_id").cast<std::int32_t>();
-      const auto order_id = obj.attr("order_id").cast<std::string>();
-      if (!account->order_notice_view) {
-        return false;
-      }
-      for (const auto& [node_key, node] : account->order_notice_view->impl()->third()) {
-        if (OrderMatches(node, unit_id, order_id)) {
-          return IsFieldChanging(obj, key);
-        }
-      }
-      return false;
-    }
+    case PythonObjectKind::kOrder:
+      return OrderChanged(*FindAccountForObject(obj, "委托单对象异常, 委托单账户信息缺失."), obj) &&
+             IsFieldChanging(obj, key);
     case PythonObjectKind::kPosition: {
       const auto account = FindAccountForObject(obj, "持仓对象异常: 账户信息缺失");
       return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
