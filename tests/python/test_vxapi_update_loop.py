@@ -4,28 +4,9 @@ import time
 import pytest
 
 from vxsdk2 import VxApi, VxSim
-from kit import api_env
-from kit.api_env import AUTH
+from kit.api_env import AUTH, drain
 
 SYMBOL = "DCE.m2409"
-
-
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
-def api(env):
-    api = VxApi(VxSim(account_id="loop"), auth=AUTH, _md_url=env.md_url, disable_print=True)
-    yield api
-    api.close()
-
-
-def drain(api):
-    """Run until nothing changes for a short while, so the next update is the test's own."""
-    while api.wait_update(time.time() + 0.2):
-        pass
 
 
 def push_and_wait(env, api, **fields):
@@ -66,6 +47,21 @@ def test_is_changing_field_threshold(env, api, step, changed):
     push_and_wait(env, api, last_price=base + step, bid_price1=3000, ask_price1=3001)
     assert api.is_changing(quote)  # the view was touched either way
     assert api.is_changing(quote, "last_price") is changed
+
+
+def test_is_changing_a_strategys_own_quote_class_goes_by_its_key(env, api):
+    # The module's Quote is read from its node; an object of another class named "Quote" by its `_key`.
+    quote = api.get_quote(SYMBOL)
+    api.get_quote("SHFE.cu2405")
+    drain(api)
+    push_and_wait(env, api, last_price=quote.last_price + 1, bid_price1=3000, ask_price1=3001)
+    own = type("Quote", (), {})
+    cases = [(SYMBOL, True), ("SHFE.cu2405", False), ("DCE.no_such", False)]
+    for key, changed in cases:
+        instance = own()
+        instance._key = key
+        assert api.is_changing(instance) is changed, key
+    assert api.is_changing(quote) is True
 
 
 def test_field_nan_in_both_snapshots_has_not_changed(env, api):
