@@ -4,7 +4,7 @@
 
 #include "accounts/account_kinds.h"
 #include "accounts/trading_unit_errors.h"
-#include "api/python_type_name.h"
+#include "api/python_object_kind.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 #include "core/enum_names.h"
@@ -89,9 +89,7 @@ void VxPythonApi::CancelOrder(py::object order_or_order_id, py::object account) 
   if (order_or_order_id.is_none()) {
     throw std::invalid_argument("撤单失败, 委托或委托单号不能为空.");
   }
-  const std::string order_id = TypeNameOf(order_or_order_id) == "Order"
-                                   ? order_or_order_id.attr("order_id").cast<std::string>()
-                                   : order_or_order_id.cast<std::string>();
+  const std::string order_id = OrderIdOf(order_or_order_id, PythonObjectKind::kOrder);
   ResolveAccount(account)->CancelOrder(order_id, MakeNoticeCallback());
 }
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "accounts/vx_base_account.h"
-#include "api/python_type_name.h"
+#include "api/python_object_kind.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 
@@ -65,9 +65,7 @@ void VxPythonApi::CancelStockOrder(py::object order_or_order_id) {
   if (order_or_order_id.is_none()) {
     throw std::invalid_argument("撤单失败, 委托或委托单号不能为空.");
   }
-  const std::string order_id = TypeNameOf(order_or_order_id) == "SecuritiesOrder"
-                                   ? order_or_order_id.attr("order_id").cast<std::string>()
-                                   : order_or_order_id.cast<std::string>();
+  const std::string order_id = OrderIdOf(order_or_order_id, PythonObjectKind::kSecuritiesOrder);
   StockAccount()->CancelStockOrder(order_id, MakeNoticeCallback());
 }
 

@@ -9,23 +9,16 @@
 
 #include "accounts/account_kinds.h"
 #include "core/node_db.h"
-#include "mocks/mock_pxlib.h"
+#include "support/mocked_api_test.h"
 
 namespace VxSdk2 {
 namespace {
 
-using ::testing::_;
-using ::testing::Invoke;
-using ::testing::NiceMock;
-using ::testing::Return;
-
 /// An account attached to a mocked api whose commands finish at once with the scripted outcome.
-class AccountOrders : public ::testing::Test {
+class AccountOrders : public test_support::MockedApiTest {
  protected:
   void SetUp() override {
-    ON_CALL(*api_, GetNodeDb()).WillByDefault(Return(db_));
-    ON_CALL(*api_, SendCommand(_)).WillByDefault(Invoke([this](std::shared_ptr<pxlib::UserCommand> command) {
-      sent_.push_back(command);
+    FinishCommandsAtOnce([this](const CommandPointer& command) {
       command->error_code = error_code_;
       command->error_text = error_text_;
       if (auto insert = std::dynamic_pointer_cast<pxlib::future::InsertOrder>(command)) {
@@ -35,8 +28,9 @@ class AccountOrders : public ::testing::Test {
       if (auto insert = std::dynamic_pointer_cast<pxlib::security::InsertOrder>(command)) {
         insert->order_id = library_order_id_;
       }
-      command->status = pxlib::kCommandFinished;
-    }));
+    });
+    // The login waits for a published login state; file it before anything runs.
+    PublishReadyLogin<pxlib::future::LoginState>("sim1");
     account_->SubscribeNotices(api_, Record());
     account_->Login(api_, nullptr);
     notices_.clear();
@@ -69,27 +63,12 @@ class AccountOrders : public ::testing::Test {
     return command;
   }
 
-  std::shared_ptr<pxlib::NodeDb> db_ = std::make_shared<pxlib::NodeDb>();
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> api_ = MakeApi();
   std::shared_ptr<VxSim> account_ = std::make_shared<VxSim>(10000000.0, "sim1");
-  std::vector<std::shared_ptr<pxlib::UserCommand>> sent_;
   std::vector<std::string> notices_;
   int error_code_ = 0;
   std::string error_text_;
   std::string library_order_id_ = "o1";
   bool keep_record_ = false;
-
- private:
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> MakeApi() {
-    auto api = std::make_shared<NiceMock<pxlib::testing::MockVxApi>>();
-    // The login waits for a published login state; file it before anything runs.
-    auto state = std::make_shared<pxlib::future::LoginState>();
-    state->connected = true;
-    state->ready = true;
-    auto node = db_->ReplaceRecordWithKey<pxlib::future::LoginState>("sim1", state);
-    node->first_snapshot = node->current;
-    return api;
-  }
 };
 
 TEST_F(AccountOrders, RefusedInsertWithoutRecordFilesSilentLocalOrder) {
