@@ -68,19 +68,19 @@ VxPythonApi::OrderNode VxPythonApi::InsertOrder(const std::string& symbol, const
     if (RefusesMarketOrders(command->exchange_id)) {
       throw std::invalid_argument(symbol + " 不支持市价单, 请使用 limit_price 参数指定价格.");
     }
-    command->price_type = 1;      // ANY
-    command->time_condition = 1;  // IOC
+    command->price_type = pxlib::future::kPriceAny;
+    command->time_condition = pxlib::future::kTimeIoc;
   } else {
     const double price = limit_price.cast<double>();
     if (std::isnan(price)) {
       throw std::invalid_argument("合约价格非法, 请检查价格是否填写正确.");
     }
-    command->price_type = 0;      // LIMIT
-    command->time_condition = 3;  // GFD
+    command->price_type = pxlib::future::kPriceLimit;
+    command->time_condition = pxlib::future::kTimeGfd;
     command->limit_price = price;
   }
   command->volume = volume;
-  command->volume_condition = 0;  // ANY
+  command->volume_condition = pxlib::future::kVolumeAny;
   return target->InsertOrder(command, MakeNoticeCallback());
 }
 

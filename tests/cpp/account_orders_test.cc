@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,51 @@ TEST_F(AccountOrders, RefusedInsertWithoutRecordFilesSilentLocalOrder) {
   EXPECT_THAT(notices_, ::testing::IsEmpty());
   // Filed under its table key like any order.
   EXPECT_EQ(account_->GetOrderById(order.order_id), node);
+}
+
+TEST_F(AccountOrders, RefusedLocalOrdersCarryTheCommandsCodesAndKeepTheOtherDefaults) {
+  error_code_ = 1;
+  error_text_ = "拒绝";
+  library_order_id_ = "";
+  auto command = BuyOrder();
+  command->direction = 1;
+  command->offset = 2;
+  command->price_type = 1;
+  command->volume_condition = 2;
+  command->time_condition = 1;
+  command->unit_id = 5;
+  const auto node = account_->InsertOrder(command, Record());
+  ASSERT_TRUE(node && node->current);
+  const auto& order = *node->current;
+  // copied from the command
+  EXPECT_EQ(order.direction, 1);
+  EXPECT_EQ(order.offset, 2);
+  EXPECT_EQ(order.price_type, 1);
+  EXPECT_EQ(order.volume_condition, 2);
+  EXPECT_EQ(order.time_condition, 1);
+  // left as a new record has them
+  EXPECT_EQ(order.unit_id, 0);
+  EXPECT_EQ(order.investor_id, "");
+  EXPECT_EQ(order.insert_date_time, 0);
+  EXPECT_EQ(order.code_1, 1);
+  EXPECT_EQ(order.code_2, 6);
+  EXPECT_TRUE(std::isnan(order.trailing_value));
+
+  auto stock = std::make_shared<pxlib::security::InsertOrder>(account_->account_key);
+  stock->direction = 0;
+  stock->price_type = 0;
+  stock->limit_price = 10.5;
+  stock->volume = 200;
+  const auto stock_node = account_->InsertStockOrder(stock, Record());
+  ASSERT_TRUE(stock_node && stock_node->current);
+  const auto& stock_order = *stock_node->current;
+  EXPECT_EQ(stock_order.user_key, "sim1");
+  EXPECT_EQ(stock_order.direction, 0);
+  EXPECT_EQ(stock_order.price_type, 0);
+  EXPECT_EQ(stock_order.limit_price, 10.5);
+  EXPECT_EQ(stock_order.volume_orign, 200);
+  EXPECT_EQ(stock_order.user_id, "");
+  EXPECT_EQ(stock_order.insert_date_time, 0);
 }
 
 TEST_F(AccountOrders, RefusedInsertWithRecordGivesNoticeAndLibraryNode) {
