@@ -12,6 +12,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "api/registered_type.h"
 #include "core/thread_turn.h"
 
 namespace pybind11::detail {
@@ -23,6 +24,10 @@ class type_caster<VxSdk2::VxPythonApi> : public type_caster_base<VxSdk2::VxPytho
  public:
   template <typename T>
   using cast_op_type = detail::cast_op_type<T>;
+
+  // Built on every call of every member: copied from one made once the class is registered, instead of
+  // looking the class up by its type name each time.
+  type_caster() : Base(Prototype() != nullptr ? Base(*Prototype()) : Base()) {}
 
   operator VxSdk2::VxPythonApi*() {
     auto* api = Base::operator VxSdk2::VxPythonApi*();
@@ -36,6 +41,12 @@ class type_caster<VxSdk2::VxPythonApi> : public type_caster_base<VxSdk2::VxPytho
   }
 
  private:
+  static const Base* Prototype() {
+    static std::optional<Base> prototype;
+    if (!prototype && VxSdk2::RegisteredTypeInfo<VxSdk2::VxPythonApi>() != nullptr) prototype.emplace();
+    return prototype ? &*prototype : nullptr;
+  }
+
   void Enter(VxSdk2::VxPythonApi& api) {
     if (!entry_) entry_.emplace(api.EnterTurn());
   }

@@ -9,6 +9,7 @@
 #include "api/backtest.h"
 #include "api/profit_report.h"
 #include "api/python_object_kind.h"
+#include "api/registered_type.h"
 #include "api/serial_subscription.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
@@ -48,8 +49,13 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
 /// does, without a Python call on every change test), else through the attribute.
 std::string QuoteKeyOf(py::handle obj) {
   using QuoteContent = pxlib::ContentNode<pxlib::md::Instrument>;
-  if (py::type::handle_of(obj).is(py::type::of<QuoteContent>())) {
-    return QuoteKey(obj.cast<QuoteNode>());
+  const auto* info = RegisteredTypeInfo<QuoteContent>();
+  if (info != nullptr && Py_TYPE(obj.ptr()) == info->type) {
+    py::detail::type_caster_generic node(info);
+    if (node.load(obj, false)) {
+      const auto* content = static_cast<const QuoteContent*>(node.value);
+      return content != nullptr && content->current ? content->current->symbol : std::string();
+    }
   }
   return obj.attr("_key").cast<std::string>();
 }

@@ -178,9 +178,37 @@ std::optional<Column> ColumnNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// A plain decimal cell ("-123.45") of at most 15 digits, read exactly: its digits as a whole number and the
+// power of ten it is divided by are both exact doubles, so the one division rounds as a full parse would.
+// Nothing for any other form (left to the full parse). Tick files hold a dozen such cells per line.
+std::optional<double> PlainDecimal(std::string_view cell) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t at = cell[0] == '-' ? 1 : 0;
+  int64_t digits = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point; -1 before it
+  for (; at < cell.size(); ++at) {
+    const char c = cell[at];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + (c - '0');
+      ++count;
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0 && count > 0) {
+      fraction = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0 || count > 15 || fraction == 0) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowersOfTen[fraction < 0 ? 0 : fraction];
+  return cell[0] == '-' ? -value : value;
+}
+
 // A number cell: empty is absent; anything else must be a finite number written out whole.
 std::optional<double> CellValue(std::string_view cell) {
   if (cell.empty()) return std::nullopt;
+  if (const auto plain = PlainDecimal(cell)) return plain;
   double value = 0;
   const char* end = cell.data() + cell.size();
   const auto [used, error] = std::from_chars(cell.data(), end, value);
