@@ -2,7 +2,9 @@
 // and line named, the ticks around them kept; a file out of time order is read up to the disorder only.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -60,6 +62,24 @@ TEST(DataSet, AGoodLineReadsEveryCellAndAbsentCellsAsNaNOrZero) {
   EXPECT_EQ(tick.bid_volume[0], 0);
   EXPECT_EQ(tick.volume, 4'000'000'000);
   EXPECT_EQ(tick.open_interest, 12);
+}
+
+TEST(DataSet, PriceCellsReadToTheSameDoubleAsAFullParse) {
+  const auto columns = ParseTickHeader("datetime,last_price");
+  for (const std::string cell :
+       {"3300.5", "-3300.5", "0.1", "0.3", "-0", "007.250", "123456789012345", "1234567890123456", "0.000000000000001",
+        "99999999999999.9", "9007199254740993", "3.14159265358979", "2.718281828459045", "1e3", "1.", ".5", "-.5",
+        "+1", "-", "1.2.3", "12a"}) {
+    const std::string line = "2024-03-04 09:00:00," + cell;
+    double expected = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), expected);
+    if (error != std::errc() || end != cell.data() + cell.size()) {
+      EXPECT_THROW(ParseTickLine(columns, line), std::invalid_argument) << cell;
+      continue;
+    }
+    const double read = ParseTickLine(columns, line).last_price;
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << cell << " read " << read;
+  }
 }
 
 TEST(DataSet, AHeaderWithAnUnknownOrRepeatedColumnIsRefused) {
