@@ -80,7 +80,7 @@ VxAccount::VxAccount(const std::string& broker_id, const std::string& account_id
   kind = kVxAccountKind;
   account_key = account_id;
   future_login = std::make_shared<pxlib::future::ReqLogin>(account_key);
-  future_login->login_kind = 2;
+  future_login->login_kind = pxlib::kLoginAccount;
   future_login->user_name = account_id;
   future_login->password = password;
   future_login->client_product_id = kClientProductId;
@@ -113,7 +113,7 @@ void VxLm::Login(std::shared_ptr<pxlib::VxApi> new_api, std::shared_ptr<VxAuth> 
   future_login = std::make_shared<pxlib::future::ReqLogin>(account_key);
   future_login->trading_front = td_url;
   future_login->broker_id = "Lumo模拟";
-  future_login->login_kind = 2;
+  future_login->login_kind = pxlib::kLoginAccount;
   future_login->user_name = account_key;
   future_login->password = account_key;
   SendLogin(api, future_login);
@@ -135,7 +135,7 @@ void VxLmStock::Login(std::shared_ptr<pxlib::VxApi> new_api, std::shared_ptr<VxA
   security_login->broker_id = "Lumo股票模拟";
   security_login->user_name = account_key;
   security_login->password = account_key;
-  security_login->login_kind = 1;
+  security_login->login_kind = pxlib::kLoginSecurities;
   SendLogin(api, security_login);
   WaitReleasingGil(api, IsStockSessionReady(api, this));
 }
@@ -145,8 +145,8 @@ VxCtp::VxCtp(const std::string& td_url, const std::string& broker_id, const std:
              std::int32_t default_trading_unit) {
   kind = kVxCtpKind;
   account_key = user_name;
-  future_login = MakeFrontLogin(account_key, 0, kClientProductId, td_url, broker_id, app_id, auth_code, user_name,
-                                password);
+  future_login = MakeFrontLogin(account_key, pxlib::kLoginCtp, kClientProductId, td_url, broker_id, app_id, auth_code,
+                                user_name, password);
   InitTradingUnit(*trading_unit, default_trading_unit);
 }
 
@@ -163,8 +163,8 @@ VxRohon::VxRohon(const std::string& td_url, const std::string& broker_id, const 
                  std::int32_t default_trading_unit) {
   kind = kVxRohonKind;
   account_key = user_name;
-  future_login = MakeFrontLogin(account_key, 4, kRohonProductInfo, td_url, broker_id, app_id, auth_code, user_name,
-                                password);
+  future_login = MakeFrontLogin(account_key, pxlib::kLoginRohon, kRohonProductInfo, td_url, broker_id, app_id,
+                                auth_code, user_name, password);
   InitTradingUnit(*trading_unit, default_trading_unit);
 }
 
@@ -179,7 +179,7 @@ VxSim::VxSim(double init_balance_, const std::string& account_id) {
   init_balance = init_balance_;
   account_key = account_id.empty() ? CallbackKey() : account_id;
   future_login = std::make_shared<pxlib::future::ReqLogin>(account_key);
-  future_login->login_kind = 3;
+  future_login->login_kind = pxlib::kLoginSim;
   future_login->user_name = account_key;
   future_login->broker_id = "VxSim";
 }

@@ -75,22 +75,7 @@ VxBaseAccount::Node<Order> VxBaseAccount::InsertOrder(std::shared_ptr<pxlib::fut
     callback("通知: 账户:" + account_key + " 下单失败, 委托单编号:" + command->order_id + ", " + command->error_text);
     return node;
   }
-  auto record = pxlib::MakeOrderRecord();
-  record->user_key = account_key;
-  record->order_id = NextLocalOrderId();
-  record->exchange_id = command->exchange_id;
-  record->instrument_id = command->instrument_id;
-  record->direction = command->direction;
-  record->offset = command->offset;
-  record->price_type = command->price_type;
-  record->limit_price = command->limit_price;
-  record->volume_condition = command->volume_condition;
-  record->time_condition = command->time_condition;
-  record->volume_orign = command->volume;
-  record->volume_left = command->volume;
-  record->status = 1;  // FINISHED
-  record->last_msg = command->error_text;
-  return db->ReplaceRecord<Order>(std::move(record));
+  return db->ReplaceRecord<Order>(pxlib::MakeRefusedOrderRecord(*command, NextLocalOrderId(), command->error_text));
 }
 
 void VxBaseAccount::CancelOrder(std::string order_id, NoticeCallback callback) {
@@ -108,18 +93,7 @@ VxBaseAccount::Node<pxlib::security::Order> VxBaseAccount::InsertStockOrder(
   SendAndWait(api, command);
   auto node = db->GetNode<pxlib::security::Order>(account_key + "|" + command->order_id);
   if (command->error_code == 0 || node) return node;
-  auto record = pxlib::MakeSecurityOrderRecord();
-  record->user_key = account_key;
-  record->order_id = NextLocalOrderId();
-  record->exchange_id = command->exchange_id;
-  record->instrument_id = command->instrument_id;
-  record->direction = command->direction;
-  record->price_type = command->price_type;
-  record->limit_price = command->limit_price;
-  record->volume_orign = command->volume;
-  record->volume_left = command->volume;
-  record->status = 1;  // FINISHED
-  record->status_msg = command->error_text;
+  auto record = pxlib::MakeRefusedOrderRecord(*command, NextLocalOrderId(), command->error_text);
   callback("通知: 下单失败, 委托单ID:" + record->order_id + ", " + command->error_text);
   return db->ReplaceRecord<pxlib::security::Order>(std::move(record));
 }

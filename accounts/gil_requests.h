@@ -1,10 +1,11 @@
-// The request and waits of the core, instantiated for the Python thread: they release the interpreter lock
-// while the library runs and answer Ctrl-C between runs of a wait.
+// The request and waits of the core, instantiated for the Python thread: most release the interpreter lock
+// while the library runs, the serial subscriptions' keep it; every wait answers Ctrl-C between its runs.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <pybind11/pybind11.h>
 
@@ -13,13 +14,19 @@
 
 namespace VxSdk2 {
 
-/// Lock policy of the core's waits on the Python thread: the scope of an object releases the interpreter
-/// lock; `CheckSignals`, with the lock held, runs Python's pending signal handlers, so that Ctrl-C ends a
-/// wait with KeyboardInterrupt (or whatever a handler raises) instead of being swallowed until it ends.
-struct PythonWaitPolicy : pybind11::gil_scoped_release {
+/// Lock policy of the core's waits that keep the interpreter lock: its scope releases nothing;
+/// `CheckSignals`, with the lock held, runs Python's pending signal handlers, so that Ctrl-C ends a wait with
+/// KeyboardInterrupt (or whatever a handler raises) instead of being swallowed until it ends.
+struct PythonGilHeldPolicy {
   static void CheckSignals() {
     if (PyErr_CheckSignals() != 0) throw pybind11::error_already_set();
   }
+};
+
+/// Lock policy of the core's waits on the Python thread that release the interpreter lock: the scope of an
+/// object releases it; signals are checked as in `PythonGilHeldPolicy`.
+struct PythonWaitPolicy : pybind11::gil_scoped_release {
+  static void CheckSignals() { PythonGilHeldPolicy::CheckSignals(); }
 };
 
 /// Send `command` and run the library until it is finished, interpreter lock released meanwhile.
@@ -33,6 +40,20 @@ void SendAndWait(std::shared_ptr<pxlib::VxApi> api, std::shared_ptr<Command> com
 inline void WaitReleasingGil(std::shared_ptr<pxlib::VxApi> api, std::function<bool()> ready,
                              std::chrono::nanoseconds limit = kWaitUntilLimit) {
   WaitUntil<PythonWaitPolicy>(std::move(api), std::move(ready), limit);
+}
+
+/// Send `command` and run the library until it is finished, interpreter lock held throughout.
+template <typename Command>
+void SendAndWaitHoldingGil(std::shared_ptr<pxlib::VxApi> api, std::shared_ptr<Command> command) {
+  SendAndRunUntilFinished<PythonGilHeldPolicy>(std::move(api), std::move(command));
+}
+
+/// Run the library in slices until `ready` holds, interpreter lock held throughout: as `WaitReleasingGil`
+/// otherwise, failing with `timeout_text` after `limit` and calling `after_run` after each run.
+inline void WaitHoldingGil(std::shared_ptr<pxlib::VxApi> api, std::function<bool()> ready,
+                           std::chrono::nanoseconds limit, const std::string& timeout_text,
+                           const std::function<void()>& after_run) {
+  WaitUntil<PythonGilHeldPolicy>(std::move(api), std::move(ready), limit, timeout_text, after_run);
 }
 
 }  // namespace VxSdk2

@@ -44,7 +44,9 @@ ThreadTurn::Entry VxBaseAccount::EnterApiTurnOfAccount() const { return EnterApi
 
 std::int32_t VxBaseAccount::ResolveTradingUnit(std::int32_t unit) const {
   if (static_cast<std::uint32_t>(unit) > 99) throw std::invalid_argument(kTradingUnitRangeError);
-  if (unit != 0 && future_login && future_login->login_kind == 3) throw std::invalid_argument(kTradingUnitOnSimError);
+  if (unit != 0 && future_login && future_login->login_kind == pxlib::kLoginSim) {
+    throw std::invalid_argument(kTradingUnitOnSimError);
+  }
   const std::int32_t default_unit = trading_unit->default_unit;
   if (default_unit != 0) return unit != 0 ? unit : default_unit;
   if (unit == 0) return 0;

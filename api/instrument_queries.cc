@@ -20,10 +20,10 @@ namespace {
 
 using InstrumentRecord = std::shared_ptr<const pxlib::md::Instrument>;
 
-constexpr std::int32_t kClassContinuous = 1;
-constexpr std::int32_t kClassFuture = 2;
-constexpr std::int32_t kClassOption = 4;
-constexpr std::int32_t kClassIndex = 16;
+using pxlib::md::kClassCont;
+using pxlib::md::kClassFuture;
+using pxlib::md::kClassIndex;
+using pxlib::md::kClassOption;
 constexpr double kStrikeEpsilon = 0.000001;
 
 /// A class code that no instrument carries, for a class name that the table lacks: the filter then matches nothing.
@@ -105,7 +105,7 @@ struct QueryQuotesFilter {
       return false;
     }
     if (!product_id.empty()) {
-      const bool by_instrument_id = record->ins_class == kClassIndex || record->ins_class == kClassContinuous;
+      const bool by_instrument_id = record->ins_class == kClassIndex || record->ins_class == kClassCont;
       const std::string product = by_instrument_id ? AfterFirstDot(record->instrument_id) : record->product_id;
       if (product != product_id) {
         return false;
@@ -121,7 +121,7 @@ struct QueryContinuousQuotesFilter {
   py::object has_night;
 
   bool operator()(const InstrumentRecord& record) const {
-    if (record->ins_class != kClassContinuous) {
+    if (record->ins_class != kClassCont) {
       return false;
     }
     if (!exchange_id.empty()) {
@@ -210,9 +210,9 @@ bool VxPythonApi::SubscribeObjectInfo(const std::string& symbol, const std::stri
   if (!product_id.empty()) {
     command->product_ids.push_back(product_id);
   }
-  command->expiry_filter = (expired.is_none() || expired.cast<bool>()) ? 2 : 1;
+  command->expiry_filter = (expired.is_none() || expired.cast<bool>()) ? pxlib::md::kAnyExpiry : pxlib::md::kLiveOnly;
   if (!has_night.is_none()) {
-    command->night_filter = has_night.cast<bool>() ? 0 : 1;
+    command->night_filter = has_night.cast<bool>() ? pxlib::md::kWithNight : pxlib::md::kWithoutNight;
   }
   command->as_of_ns = backtest_ ? api_->NowAsEpochNano() : -1;
   SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
@@ -240,7 +240,7 @@ std::vector<std::string> VxPythonApi::QueryQuotes(const std::string& ins_class, 
                                                   const std::string& product_id, py::object expired,
                                                   py::object has_night) {
   RequireOpen();
-  std::vector<std::int32_t> classes{kClassFuture, kClassContinuous, kClassIndex};
+  std::vector<std::int32_t> classes{kClassFuture, kClassCont, kClassIndex};
   if (!ins_class.empty()) {
     classes = {CodeOrNone(InsClassNames, ins_class)};
   }
@@ -255,7 +255,7 @@ std::vector<std::string> VxPythonApi::QueryQuotes(const std::string& ins_class, 
 std::vector<std::string> VxPythonApi::QueryContinuousQuotes(const std::string& exchange_id,
                                                             const std::string& product_id, py::object has_night) {
   RequireOpen();
-  SubscribeObjectInfo("", product_id, "", {kClassContinuous, kClassFuture}, py::none(), has_night);
+  SubscribeObjectInfo("", product_id, "", {kClassCont, kClassFuture}, py::none(), has_night);
   const auto view = api_->GetNodeDb()->CreateView<pxlib::md::Instrument>(
       WrapFilter(QueryContinuousQuotesFilter{exchange_id, product_id, has_night}), nullptr);
   std::vector<std::string> symbols;

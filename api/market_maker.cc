@@ -11,6 +11,7 @@
 #include "api/vx_python_api.h"
 #include "core/future_records.h"
 #include "core/node_db.h"
+#include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
@@ -83,7 +84,7 @@ bool VxMarketMaker::AnyOrderAlive() const {
   return std::any_of(orders.begin(), orders.end(), [](const auto& entry) {
     // A node without a first snapshot has not been published yet: it is not alive as far as anyone can see.
     const auto& snapshot = entry.second ? entry.second->first_snapshot : nullptr;
-    return snapshot && snapshot->status == 0;
+    return snapshot && snapshot->status == pxlib::future::kOrderAlive;
   });
 }
 

@@ -4,7 +4,7 @@
 
 #include "accounts/account_kinds.h"
 #include "accounts/trading_unit_errors.h"
-#include "api/python_type_name.h"
+#include "api/python_object_kind.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 #include "core/enum_names.h"
@@ -68,19 +68,19 @@ VxPythonApi::OrderNode VxPythonApi::InsertOrder(const std::string& symbol, const
     if (RefusesMarketOrders(command->exchange_id)) {
       throw std::invalid_argument(symbol + " 不支持市价单, 请使用 limit_price 参数指定价格.");
     }
-    command->price_type = 1;      // ANY
-    command->time_condition = 1;  // IOC
+    command->price_type = pxlib::future::kPriceAny;
+    command->time_condition = pxlib::future::kTimeIoc;
   } else {
     const double price = limit_price.cast<double>();
     if (std::isnan(price)) {
       throw std::invalid_argument("合约价格非法, 请检查价格是否填写正确.");
     }
-    command->price_type = 0;      // LIMIT
-    command->time_condition = 3;  // GFD
+    command->price_type = pxlib::future::kPriceLimit;
+    command->time_condition = pxlib::future::kTimeGfd;
     command->limit_price = price;
   }
   command->volume = volume;
-  command->volume_condition = 0;  // ANY
+  command->volume_condition = pxlib::future::kVolumeAny;
   return target->InsertOrder(command, MakeNoticeCallback());
 }
 
@@ -89,9 +89,7 @@ void VxPythonApi::CancelOrder(py::object order_or_order_id, py::object account) 
   if (order_or_order_id.is_none()) {
     throw std::invalid_argument("撤单失败, 委托或委托单号不能为空.");
   }
-  const std::string order_id = TypeNameOf(order_or_order_id) == "Order"
-                                   ? order_or_order_id.attr("order_id").cast<std::string>()
-                                   : order_or_order_id.cast<std::string>();
+  const std::string order_id = OrderIdOf(order_or_order_id, PythonObjectKind::kOrder);
   ResolveAccount(account)->CancelOrder(order_id, MakeNoticeCallback());
 }
 

@@ -15,6 +15,7 @@
 #include "core/enum_names.h"
 #include "core/md_records.h"
 #include "core/node_db.h"
+#include "core/trading_codes.h"
 #include "core/waits.h"
 
 namespace VxSdk2 {
@@ -23,11 +24,12 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr int32_t kTradeKind = 3;
-constexpr int32_t kSnapshotKind = 8;
-constexpr int32_t kSellDirection = 1;
-constexpr int32_t kBuyDirection = 0;
-constexpr int32_t kOpenOffset = 0;
+using pxlib::future::kBuy;
+using pxlib::future::kHistorySnapshot;
+using pxlib::future::kHistoryTrade;
+using pxlib::future::kOpen;
+using pxlib::future::kSell;
+
 // The store's grouping and selection take a count they do not use; this is the one the library expects.
 constexpr int32_t kStoreCount = 2;
 
@@ -96,11 +98,11 @@ void ProfitReport::ReadTrades() {
   const pxlib::AccountHisStore::Records records = LoadAll();
   Print(" INFO - 模拟交易成交记录");
   std::vector<pxlib::AccountHisStore::Records> groups;
-  if (history_) history_->Group(groups, records, kStoreCount, KindIs(kTradeKind));
+  if (history_) history_->Group(groups, records, kStoreCount, KindIs(kHistoryTrade));
   ProfitReportParser parser;
   for (const auto& group : groups) {
     for (const auto& record : group) {
-      if (record == nullptr || record->kind != kTradeKind) continue;
+      if (record == nullptr || record->kind != kHistoryTrade) continue;
       parser.Parse(record->text);
       pxlib::future::Trade trade = parser.ReadTrade();
       if (!quiet_) {
@@ -109,7 +111,7 @@ void ProfitReport::ReadTrades() {
               EnumNameOf(DirectionNames, trade.direction) + ", 手数:" + std::to_string(trade.volume) +
               ", 价格:" + FormatReportNumber(trade.price) + ", 手续费:" + FormatReportNumber(trade.commission));
       }
-      (trade.offset == kOpenOffset ? opens_ : closes_).push_back(std::move(trade));
+      (trade.offset == kOpen ? opens_ : closes_).push_back(std::move(trade));
     }
   }
 }
@@ -117,7 +119,7 @@ void ProfitReport::ReadTrades() {
 void ProfitReport::ReadSnapshots() {
   Print(" INFO - 模拟交易账户资金");
   pxlib::AccountHisStore::Records selected;
-  if (history_) history_->Select(selected, LoadAll(), kStoreCount, KindIs(kSnapshotKind));
+  if (history_) history_->Select(selected, LoadAll(), kStoreCount, KindIs(kHistorySnapshot));
   ProfitStatistics& statistics = *statistics_;
   // Without any snapshot the account ends where it started.
   statistics.final_balance = statistics.initial_balance;
@@ -161,8 +163,8 @@ void ProfitReport::MatchCloses() {
     // Without a published instrument there is no multiplier to value the hands with.
     const std::optional<double> multiple = VolumeMultiple(symbol);
     if (!multiple) continue;
-    const bool closing_sell = close.direction == kSellDirection;
-    const int32_t wanted = closing_sell ? kBuyDirection : kSellDirection;
+    const bool closing_sell = close.direction == kSell;
+    const int32_t wanted = closing_sell ? kBuy : kSell;
     int32_t remaining = close.volume;
     for (pxlib::future::Trade& open : opens_) {
       if (open.direction != wanted || SymbolOf(open) != symbol) continue;

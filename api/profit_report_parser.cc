@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/trading_codes.h"
+
 namespace VxSdk2 {
 
 namespace {
@@ -80,12 +82,14 @@ int64_t ProfitReportParser::ReadDateTime() {
 }
 
 bool ProfitReportParser::ProcessDirection(int32_t& code, rapidjson::Value& value) {
-  static constexpr std::pair<std::string_view, int32_t> kNames[] = {{"kBuy", 0}, {"kSell", 1}};
+  static constexpr std::pair<std::string_view, int32_t> kNames[] = {{"kBuy", pxlib::future::kBuy},
+                                                                     {"kSell", pxlib::future::kSell}};
   return ProcessName(code, value, kNames);
 }
 
 bool ProfitReportParser::ProcessOffset(int32_t& code, rapidjson::Value& value) {
-  static constexpr std::pair<std::string_view, int32_t> kNames[] = {{"kOpen", 0}, {"kClose", 1}, {"kCloseToday", 2}};
+  static constexpr std::pair<std::string_view, int32_t> kNames[] = {
+      {"kOpen", pxlib::future::kOpen}, {"kClose", pxlib::future::kClose}, {"kCloseToday", pxlib::future::kCloseToday}};
   return ProcessName(code, value, kNames);
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "accounts/gil_requests.h"
 #include "api/serial_buffers.h"
 #include "api/serial_subscription.h"
 #include "api/symbol_info.h"
@@ -14,8 +13,7 @@ namespace VxSdk2 {
 std::shared_ptr<TickWrapper> VxPythonApi::GetTickSerial(const std::string& symbol, std::int32_t data_length) {
   RequireOpen();
   const SerialSource source{api_, options_.backtest, &random_,
-                            [this](const std::string& text) { GetInstrument(text); }, kSerialWaitLimit,
-                            &PythonWaitPolicy::CheckSignals};
+                            [this](const std::string& text) { GetInstrument(text); }};
   return VxSdk2::GetTickSerial(source, tick_serials_, symbol, data_length);
 }
 
@@ -23,8 +21,7 @@ std::shared_ptr<KlineWrapper> VxPythonApi::GetKlineSerial(const std::string& sym
                                                           std::int32_t data_length) {
   RequireOpen();
   const SerialSource source{api_, options_.backtest, &random_,
-                            [this](const std::string& text) { GetInstrument(text); }, kSerialWaitLimit,
-                            &PythonWaitPolicy::CheckSignals};
+                            [this](const std::string& text) { GetInstrument(text); }};
   return VxSdk2::GetKlineSerial(source, kline_serials_, symbol, duration_seconds, data_length);
 }
 

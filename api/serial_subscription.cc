@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "accounts/gil_requests.h"
 #include "api/replay_first_wait.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
@@ -29,18 +30,17 @@ bool ChartLookupPaused(const SerialSource& source) {
   return source.backtest && source.backtest->GetStatus() == pxlib::md::kBackTestAttached;
 }
 
-// Run pxlib in slices until the buffer's first data arrived; `find_chart` sets the chart and refreshes.
+// Run pxlib in slices, interpreter lock held, until the buffer's first data arrived; `find_chart` sets the
+// chart and refreshes.
 template <typename Buffer>
 void WaitForFirstData(const SerialSource& source, const Buffer& buffer, const std::function<void()>& find_chart,
                       const std::string& timeout_text) {
-  const auto start = std::chrono::steady_clock::now();
-  while (buffer->last_id() == -1) {
-    if (std::chrono::steady_clock::now() - start > source.wait_limit) throw std::runtime_error(timeout_text);
-    if (source.check_signals) source.check_signals();
-    source.api->RunOnce(kSerialWaitSliceMs);
-    if (!ChartLookupPaused(source)) find_chart();
-    if (buffer->last_id() == -1) MoveReplayTowardsData(source.backtest.get(), timeout_text);
-  }
+  WaitHoldingGil(
+      source.api, [&] { return buffer->last_id() != -1; }, source.wait_limit, timeout_text,
+      [&] {
+        if (!ChartLookupPaused(source)) find_chart();
+        if (buffer->last_id() == -1) MoveReplayTowardsData(source.backtest.get(), timeout_text);
+      });
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ std::shared_ptr<TickWrapper> GetTickSerial(const SerialSource& source, TickSeria
   // nothing behind, so that a later request subscribes and waits anew instead of getting zeros for good.
   auto buffer = std::make_shared<TickWrapper>(data_length);
   const auto command = MakeChartRequest(source, symbol, "vxsdk2_sub_tick_" + SanitizeName(symbol), 0, data_length);
-  pxlib::SyncRequest(source.api, command);
+  SendAndWaitHoldingGil(source.api, command);
   if (command->error_code != 0) {
     fieldlog::LogInfoMessage("req_subscribe_tick failed");
     throw std::runtime_error("订阅 " + symbol + " 的 Tick 失败: " + command->error_text);
@@ -94,7 +94,7 @@ std::shared_ptr<KlineWrapper> GetKlineSerial(const SerialSource& source, KlineSe
   const int64_t duration_ns = static_cast<int64_t>(duration_seconds) * kSecondNs;
   const auto command =
       MakeChartRequest(source, symbol, "vxsdk2_sub_kline_" + SanitizeName(key), duration_ns, data_length);
-  pxlib::SyncRequest(source.api, command);
+  SendAndWaitHoldingGil(source.api, command);
   if (command->error_code != 0) {
     fieldlog::Logger& logger = fieldlog::LogInfo();
     logger.AppendField("msg", "req_subscribe_kline failed");

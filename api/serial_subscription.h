@@ -12,13 +12,9 @@
 
 #include "api/serial_buffers.h"
 #include "core/pxlib_api.h"
+#include "core/waits.h"
 
 namespace VxSdk2 {
-
-/// Longest the first wait of a serial waits for its first data.
-inline constexpr std::chrono::nanoseconds kSerialWaitLimit = std::chrono::seconds(60);
-/// Length of each library run of a first wait, in milliseconds, so that its limit is tested in time.
-inline constexpr int64_t kSerialWaitSliceMs = 60;
 
 /// Tick buffers by symbol, exactly as passed.
 using TickSerialMap = std::map<std::string, std::shared_ptr<TickWrapper>>;
@@ -31,8 +27,7 @@ struct SerialSource {
   std::shared_ptr<pxlib::md::BackTestService> backtest;  ///< empty outside a back-test
   std::mt19937* random = nullptr;                        ///< draws the chart id's number
   std::function<void(const std::string&)> check_symbol;  ///< throws for a symbol pxlib does not know
-  std::chrono::nanoseconds wait_limit = kSerialWaitLimit;
-  std::function<void()> check_signals;  ///< between two runs of a first wait: throws to end it (may be empty)
+  std::chrono::nanoseconds wait_limit = kWaitUntilLimit;  ///< longest a first wait waits for its first data
 };
 
 /// Return the key of a K-line serial: the symbol followed directly by the duration in seconds.

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "accounts/vx_base_account.h"
-#include "api/python_type_name.h"
+#include "api/python_object_kind.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 
@@ -13,15 +13,10 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr std::int32_t kStockBuy = 0;
-constexpr std::int32_t kStockSell = 1;
-constexpr std::int32_t kStockLimitPrice = 0;
-constexpr std::int32_t kStockMarketPrice = 1;
-
 /// The direction code of a securities order; only the two exact names are accepted.
 std::int32_t StockDirectionCode(const std::string& direction) {
-  if (direction == "BUY") return kStockBuy;
-  if (direction == "SELL") return kStockSell;
+  if (direction == "BUY") return pxlib::security::kBuy;
+  if (direction == "SELL") return pxlib::security::kSell;
   throw std::invalid_argument("下单方向 " + direction + " 错误, 股票委托的 direction 仅支持 \"BUY\" 或 \"SELL\".");
 }
 
@@ -52,13 +47,13 @@ VxPythonApi::StockOrderNode VxPythonApi::InsertStockOrder(const std::string& sym
   command->instrument_id = pxlib::SymbolInstrumentId(symbol);
   command->direction = direction_code;
   if (limit_price.is_none()) {
-    command->price_type = kStockMarketPrice;  // the limit price stays NaN
+    command->price_type = pxlib::security::kPriceMarket;  // the limit price stays NaN
   } else {
     const double price = limit_price.cast<double>();
     if (std::isnan(price)) {
       throw std::invalid_argument("委托价格非法, 请检查价格是否填写正确.");
     }
-    command->price_type = kStockLimitPrice;
+    command->price_type = pxlib::security::kPriceLimit;
     command->limit_price = price;
   }
   command->volume = volume;
@@ -70,9 +65,7 @@ void VxPythonApi::CancelStockOrder(py::object order_or_order_id) {
   if (order_or_order_id.is_none()) {
     throw std::invalid_argument("撤单失败, 委托或委托单号不能为空.");
   }
-  const std::string order_id = TypeNameOf(order_or_order_id) == "SecuritiesOrder"
-                                   ? order_or_order_id.attr("order_id").cast<std::string>()
-                                   : order_or_order_id.cast<std::string>();
+  const std::string order_id = OrderIdOf(order_or_order_id, PythonObjectKind::kSecuritiesOrder);
   StockAccount()->CancelStockOrder(order_id, MakeNoticeCallback());
 }
 

@@ -8,8 +8,8 @@
 #include "accounts/gil_requests.h"
 #include "api/backtest.h"
 #include "api/profit_report.h"
+#include "api/python_object_kind.h"
 #include "api/serial_subscription.h"
-#include "api/python_type_name.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
 
@@ -31,8 +31,7 @@ bool ViewChanged(const std::map<std::string, std::shared_ptr<pxlib::NodeDbView<T
 bool IsFieldChanging(py::handle obj, const std::string& key) {
   const py::object getter = obj.attr(("_get_" + key).c_str());
   const py::object newer = getter(true);
-  const std::string kind = TypeNameOf(newer);
-  if (kind == "float" || kind == "double") {
+  if (KindOf(newer) == PythonObjectKind::kFloat) {
     const double old_value = getter(false).cast<double>();
     const double new_value = getter(true).cast<double>();
     // NaN in both snapshots is an unset field that stayed unset, not a change.
@@ -46,6 +45,21 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
 
 bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
   return node && node->current && node->current->unit_id == unit_id && node->current->order_id == order_id;
+}
+
+/// Whether the last run noted a change of the account's order that `order` (unit_id, order_id) views.
+bool OrderChanged(const VxBaseAccount& account, py::handle order) {
+  const auto unit_id = order.attr("unit_id").cast<std::int32_t>();
+  const auto order_id = order.attr("order_id").cast<std::string>();
+  if (!account.order_notice_view) {
+    return false;
+  }
+  for (const auto& [key, node] : account.order_notice_view->impl()->third()) {
+    if (OrderMatches(node, unit_id, order_id)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -114,94 +128,75 @@ std::shared_ptr<VxBaseAccount> VxPythonApi::FindAccountForObject(py::handle obj,
 
 bool VxPythonApi::IsChangingObject(py::object obj) {
   RequireOpen();
-  const std::string type = TypeNameOf(obj);
-  if (type == "DataFrame" || type == "Series") {
-    return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
-                            py::str(obj.attr("_key")).cast<std::string>(), nullptr);
-  }
-  if (type == "Quote") {
-    const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
-    return found != quotes_.end() && !found->second->impl()->third().empty();
-  }
-  if (type == "Account") {
-    const auto account = FindAccountForObject(obj, "账户对象异常: 属性 user_key 缺失或错误");
-    return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>());
-  }
-  if (type == "Order") {
-    const auto account = FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误");
-    const auto unit_id = obj.attr("unit_id").cast<std::int32_t>();
-    const auto order_id = obj.attr("order_id").cast<std::string>();
-    if (!account->order_notice_view) {
-      return false;
+  const PythonObjectKind kind = KindOf(obj);
+  switch (kind) {
+    case PythonObjectKind::kSerialFrame:
+      return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
+                              py::str(obj.attr("_key")).cast<std::string>(), nullptr);
+    case PythonObjectKind::kQuote: {
+      const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+      return found != quotes_.end() && !found->second->impl()->third().empty();
     }
-    for (const auto& [key, node] : account->order_notice_view->impl()->third()) {
-      if (OrderMatches(node, unit_id, order_id)) {
-        return true;
+    case PythonObjectKind::kAccount: {
+      const auto account = FindAccountForObject(obj, "账户对象异常: 属性 user_key 缺失或错误");
+      return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>());
+    }
+    case PythonObjectKind::kOrder:
+      return OrderChanged(*FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误"), obj);
+    case PythonObjectKind::kOrders: {
+      if (obj.attr("_user_key").cast<std::string>().empty()) {
+        return false;
       }
+      const auto account = FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误");
+      return account->order_notice_view && !account->order_notice_view->impl()->third().empty();
     }
-    return false;
-  }
-  if (type == "Orders") {
-    if (obj.attr("_user_key").cast<std::string>().empty()) {
-      return false;
+    case PythonObjectKind::kTrades:
+    case PythonObjectKind::kPositions: {
+      const auto user_key = obj.attr("_user_key").cast<std::string>();
+      if (user_key.empty()) {
+        return false;
+      }
+      const std::string view_key = user_key + "|" + std::to_string(obj.attr("_unit_id").cast<std::int32_t>());
+      if (kind == PythonObjectKind::kTrades) {
+        const auto account = FindAccountForObject(obj, "成交对象异常, 属性 user_key 缺失或错误");
+        return ViewChanged(account->trade_views, view_key);
+      }
+      const auto account = FindAccountForObject(obj, "持仓对象异常, 属性 user_key 缺失或错误");
+      return ViewChanged(account->position_views, view_key);
     }
-    const auto account = FindAccountForObject(obj, "委托单对象异常, 属性 user_key 缺失或错误");
-    return account->order_notice_view && !account->order_notice_view->impl()->third().empty();
-  }
-  if (type == "Trades" || type == "Positions") {
-    const auto user_key = obj.attr("_user_key").cast<std::string>();
-    if (user_key.empty()) {
-      return false;
+    case PythonObjectKind::kPosition: {
+      const auto account = FindAccountForObject(obj, "持仓对象异常, 属性 user_key 缺失或错误");
+      return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>());
     }
-    const std::string view_key = user_key + "|" + std::to_string(obj.attr("_unit_id").cast<std::int32_t>());
-    if (type == "Trades") {
-      const auto account = FindAccountForObject(obj, "成交对象异常, 属性 user_key 缺失或错误");
-      return ViewChanged(account->trade_views, view_key);
-    }
-    const auto account = FindAccountForObject(obj, "持仓对象异常, 属性 user_key 缺失或错误");
-    return ViewChanged(account->position_views, view_key);
+    default:
+      throw std::logic_error("当前数据结构暂不支持 ischanging 用法.");
   }
-  if (type == "Position") {
-    const auto account = FindAccountForObject(obj, "持仓对象异常, 属性 user_key 缺失或错误");
-    return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>());
-  }
-  throw std::logic_error("当前数据结构暂不支持 ischanging 用法.");
 }
 
 bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
   RequireOpen();
-  const std::string type = TypeNameOf(obj);
-  if (type == "DataFrame" || type == "Series") {
-    return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
-                            py::str(obj.attr("_key")).cast<std::string>(), &key);
-  }
-  if (type == "Quote") {
-    const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
-    return found != quotes_.end() && !found->second->impl()->third().empty() && IsFieldChanging(obj, key);
-  }
-  if (type == "Account") {
-    const auto account = FindAccountForObject(obj, "账户对象异常: 账户信息缺失");
-    return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
-  }
-  if (type == "Order") {
-    const auto account = FindAccountForObject(obj, "委托单对象异常, 委托单账户信息缺失.");
-    const auto unit_id = obj.attr("unit_id").cast<std::int32_t>();
-    const auto order_id = obj.attr("order_id").cast<std::string>();
-    if (!account->order_notice_view) {
+  switch (KindOf(obj)) {
+    case PythonObjectKind::kSerialFrame:
+      return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
+                              py::str(obj.attr("_key")).cast<std::string>(), &key);
+    case PythonObjectKind::kQuote: {
+      const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+      return found != quotes_.end() && !found->second->impl()->third().empty() && IsFieldChanging(obj, key);
+    }
+    case PythonObjectKind::kAccount: {
+      const auto account = FindAccountForObject(obj, "账户对象异常: 账户信息缺失");
+      return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
+    }
+    case PythonObjectKind::kOrder:
+      return OrderChanged(*FindAccountForObject(obj, "委托单对象异常, 委托单账户信息缺失."), obj) &&
+             IsFieldChanging(obj, key);
+    case PythonObjectKind::kPosition: {
+      const auto account = FindAccountForObject(obj, "持仓对象异常: 账户信息缺失");
+      return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
+    }
+    default:
       return false;
-    }
-    for (const auto& [node_key, node] : account->order_notice_view->impl()->third()) {
-      if (OrderMatches(node, unit_id, order_id)) {
-        return IsFieldChanging(obj, key);
-      }
-    }
-    return false;
   }
-  if (type == "Position") {
-    const auto account = FindAccountForObject(obj, "持仓对象异常: 账户信息缺失");
-    return ViewChanged(account->position_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);
-  }
-  return false;
 }
 
 bool VxPythonApi::IsChangingKeys(py::object obj, py::list keys) {

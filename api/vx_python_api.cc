@@ -215,8 +215,8 @@ void VxPythonApi::SubscribeInstrumentInfo() {
   auto command = pxlib::md::MakeSubscribeObjectInfo();
   command->request_id = NextRequestId();
   command->timeout_ms = pxlib::kLongCommandTimeoutMs;
-  command->ins_classes = {2, 64};  // futures, then stocks
-  command->expiry_filter = 2;
+  command->ins_classes = {pxlib::md::kClassFuture, pxlib::md::kClassStock};
+  command->expiry_filter = pxlib::md::kAnyExpiry;
   SyncRequestReleasingGil<pybind11::gil_scoped_release>(api_, command);
   if (command->error_code != 0) {
     throw std::runtime_error("订阅合约信息失败.");

@@ -213,7 +213,7 @@ class VxPythonApi {
   void CreateTradingStatusWorker();
   void RunStockModeSnippet();
 
-  // Steps of the update loop whose bodies come with their own features.
+  // Steps of the update loop, in the order WaitUpdate runs them.
   void RefreshSerials();
   void RunMarketMakers();
   void CheckTargetPosAgents();

@@ -27,7 +27,7 @@ standin::QuoteState Copper(double ask) {
   standin::QuoteState q;
   q.exchange_id = "SHFE";
   q.instrument_id = "cu2405";
-  q.ins_class = standin::kClassFuture;
+  q.ins_class = md::kClassFuture;
   q.volume_multiple = 5;
   q.trading_day = "20240304";
   q.ask_price1 = ask;
@@ -44,10 +44,10 @@ void EngineThroughput(int count) {
   standin::OrderRequest buy;
   buy.exchange_id = "SHFE";
   buy.instrument_id = "cu2405";
-  buy.direction = standin::kDirectionBuy;
-  buy.offset = standin::kOffsetOpen;
+  buy.direction = future::kBuy;
+  buy.offset = future::kOpen;
   buy.volume = 1;
-  buy.price_type = standin::kPriceLimit;
+  buy.price_type = future::kPriceLimit;
   buy.limit_price = 69100;
   const auto start = Clock::now();
   std::string id;

@@ -10,16 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/trading_codes.h"
+
 namespace pxlib {
 
-/// Status the library gives a command it has finished with.
-inline constexpr int32_t kCommandFinished = 2;
 /// Time-out of a command unless it says otherwise, in milliseconds.
 inline constexpr int32_t kDefaultCommandTimeoutMs = 10000;
 /// Time-out of the logins and of the instrument catalogue request at construction, in milliseconds.
 inline constexpr int32_t kLongCommandTimeoutMs = 30000;
-/// Login kind before a caller sets one; no kind the library knows.
-inline constexpr int32_t kLoginKindUnset = -1;
 
 /// Part common to every command; the library sets status, error code and error text.
 struct UserCommand {
@@ -66,10 +64,10 @@ struct FutureCommandT : FutureCommand {
 };
 
 /// Log a futures account in.
-struct ReqLogin : FutureCommandT<ReqLogin, 1> {
+struct ReqLogin : FutureCommandT<ReqLogin, kFutureReqLoginId> {
   explicit ReqLogin(std::string key) : FutureCommandT(std::move(key)) { timeout_ms = kLongCommandTimeoutMs; }
 
-  int32_t login_kind = kLoginKindUnset;  ///< 0 CTP, 2 broker or identity account, 3 local simulation, 4 Rohon
+  int32_t login_kind = kLoginKindUnset;
   std::string user_name;
   std::string password;
   std::string text_4;
@@ -93,22 +91,22 @@ struct ReqLogin : FutureCommandT<ReqLogin, 1> {
 };
 
 /// Insert a futures order; the library writes the id it gives the order into `order_id`.
-struct InsertOrder : FutureCommandT<InsertOrder, 3> {
+struct InsertOrder : FutureCommandT<InsertOrder, kFutureInsertOrderId> {
   using FutureCommandT::FutureCommandT;
 
   std::string exchange_id;
   std::string instrument_id;
   bool flag_3 = false;
   int32_t number_4 = 1;
-  int32_t direction = 2;    ///< INVALID
-  int32_t offset = 6;       ///< INVALID
+  int32_t direction = kInvalidDirection;
+  int32_t offset = kInvalidOffset;
   int32_t volume = 0;
-  int32_t price_type = 4;   ///< INVALID
+  int32_t price_type = kInvalidPriceType;
   int64_t number_9 = 0;
   double limit_price = 0;
-  int32_t volume_condition = 0;  ///< ANY
+  int32_t volume_condition = kVolumeAny;
   int32_t number_12 = 0;
-  int32_t time_condition = 3;    ///< GFD
+  int32_t time_condition = kTimeGfd;
   int32_t number_14 = 0;
   int32_t unit_id = 0;
   std::string order_id;
@@ -118,19 +116,19 @@ struct InsertOrder : FutureCommandT<InsertOrder, 3> {
 };
 
 /// Cancel a futures order.
-struct CancelOrder : FutureCommandT<CancelOrder, 4> {
+struct CancelOrder : FutureCommandT<CancelOrder, kFutureCancelOrderId> {
   using FutureCommandT::FutureCommandT;
 
   std::string order_id;
 };
 
 /// Confirm the settlement statement of a futures account.
-struct ConfirmSettlementInfo : FutureCommandT<ConfirmSettlementInfo, 6> {
+struct ConfirmSettlementInfo : FutureCommandT<ConfirmSettlementInfo, kConfirmSettlementInfoId> {
   using FutureCommandT::FutureCommandT;
 };
 
 /// Move money into (deposit) or out of a futures account.
-struct TransferMoney : FutureCommandT<TransferMoney, 11> {
+struct TransferMoney : FutureCommandT<TransferMoney, kTransferMoneyId> {
   using FutureCommandT::FutureCommandT;
 
   std::string text_1;
@@ -144,7 +142,7 @@ struct TransferMoney : FutureCommandT<TransferMoney, 11> {
 };
 
 /// Set the margin per hand of one instrument on a local simulated account.
-struct SetMarginRate : FutureCommandT<SetMarginRate, 30> {
+struct SetMarginRate : FutureCommandT<SetMarginRate, kSetMarginRateId> {
   using FutureCommandT::FutureCommandT;
 
   std::string instrument_id;
@@ -153,7 +151,7 @@ struct SetMarginRate : FutureCommandT<SetMarginRate, 30> {
 };
 
 /// Set the commission per hand of one instrument on a local simulated account.
-struct SetCommissionRate : FutureCommandT<SetCommissionRate, 31> {
+struct SetCommissionRate : FutureCommandT<SetCommissionRate, kSetCommissionRateId> {
   using FutureCommandT::FutureCommandT;
 
   std::string instrument_id;
@@ -185,7 +183,7 @@ struct SecurityCommandT : SecurityCommand {
 };
 
 /// Log a securities account in.
-struct ReqLogin : SecurityCommandT<ReqLogin, 10001> {
+struct ReqLogin : SecurityCommandT<ReqLogin, kSecurityReqLoginId> {
   explicit ReqLogin(std::string key) : SecurityCommandT(std::move(key)) { timeout_ms = kLongCommandTimeoutMs; }
 
   int32_t login_kind = kLoginKindUnset;
@@ -198,14 +196,14 @@ struct ReqLogin : SecurityCommandT<ReqLogin, 10001> {
 };
 
 /// Insert a securities order; the library writes the id it gives the order into `order_id`.
-struct InsertOrder : SecurityCommandT<InsertOrder, 10002> {
+struct InsertOrder : SecurityCommandT<InsertOrder, kSecurityInsertOrderId> {
   using SecurityCommandT::SecurityCommandT;
 
   std::string order_id;
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = 2;
-  int32_t price_type = 2;
+  int32_t direction = kInvalidDirection;
+  int32_t price_type = kPriceUnset;
   int32_t volume = 0;
   int32_t number_7 = 0;
   double limit_price = std::numeric_limits<double>::quiet_NaN();
@@ -215,7 +213,7 @@ struct InsertOrder : SecurityCommandT<InsertOrder, 10002> {
 };
 
 /// Cancel a securities order.
-struct CancelOrder : SecurityCommandT<CancelOrder, 10003> {
+struct CancelOrder : SecurityCommandT<CancelOrder, kSecurityCancelOrderId> {
   using SecurityCommandT::SecurityCommandT;
 
   std::string order_id;
@@ -226,33 +224,34 @@ struct CancelOrder : SecurityCommandT<CancelOrder, 10003> {
 namespace md {
 
 /// Ask for the instrument records matching every given filter (an empty list filters nothing).
-struct SubscribeObjectInfo : CommandT<SubscribeObjectInfo, 20001> {
+struct SubscribeObjectInfo : CommandT<SubscribeObjectInfo, kSubscribeObjectInfoId> {
   std::string request_id;
   std::vector<int32_t> ins_classes;
   std::vector<std::string> symbols;
   std::vector<std::string> exchange_ids;
   std::vector<std::string> product_ids;
-  int32_t expiry_filter = 2;  ///< 2 any, 1 live only
-  int32_t night_filter = 2;   ///< 2 any, 0 with night trading, 1 without
+  int32_t expiry_filter = kAnyExpiry;
+  int32_t night_filter = kAnyNight;
   int64_t as_of_ns = -1;      ///< -1: now
   bool flag_9 = false;
 };
 
 /// Ask for the options on the given underlyings (empty: all).
-struct SubscribeOptionsByUnderlyingSymbol : CommandT<SubscribeOptionsByUnderlyingSymbol, 20002> {
+struct SubscribeOptionsByUnderlyingSymbol
+    : CommandT<SubscribeOptionsByUnderlyingSymbol, kSubscribeOptionsByUnderlyingSymbolId> {
   std::string request_id;
   std::vector<std::string> underlying_symbols;
   int64_t as_of_ns = -1;  ///< -1: now
 };
 
 /// Replace the set of symbols whose quotes are fed.
-struct SubscribeQuote : CommandT<SubscribeQuote, 20003> {
+struct SubscribeQuote : CommandT<SubscribeQuote, kSubscribeQuoteId> {
   std::string request_id;
   std::set<std::string> symbols;
 };
 
 /// Ask for the latest chart of a symbol: ticks (duration 0) or K-lines of one duration.
-struct SubscribeChartLatest : CommandT<SubscribeChartLatest, 20004> {
+struct SubscribeChartLatest : CommandT<SubscribeChartLatest, kSubscribeChartLatestId> {
   std::vector<std::string> symbols;
   std::string chart_id;
   int64_t duration_ns = 0;

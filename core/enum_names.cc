@@ -1,20 +1,42 @@
 #include "core/enum_names.h"
 
+#include "core/trading_codes.h"
+
 namespace VxSdk2 {
 
+namespace md = pxlib::md;
+namespace future = pxlib::future;
+
 // The "INVALID" entries name the codes a newly made futures order carries before its fields are filled.
-const EnumNameTable InsClassNames = {{1, "CONT"},  {2, "FUTURE"}, {4, "OPTION"}, {8, "COMBINE"}, {16, "INDEX"},
-                                     {32, "SPOT"}, {64, "STOCK"}, {128, "BOND"}, {256, "FUND"}};
-const EnumNameTable PriceTypeNames = {{0, "LIMIT"}, {1, "ANY"}, {2, "BEST"}, {3, "FIVELEVEL"}, {4, "INVALID"}};
-const EnumNameTable VolumeConditionNames = {{0, "ANY"}, {1, "MIN"}, {2, "ALL"}, {3, "INVALID"}};
-const EnumNameTable TimeConditionNames = {{1, "IOC"}, {2, "GFS"}, {3, "GFD"}, {4, "GTD"},
-                                          {5, "GTC"}, {6, "GFA"}, {7, "INVALID"}};
-const EnumNameTable OrderStatusNames = {{0, "ALIVE"}, {1, "FINISHED"}};
-const EnumNameTable DirectionNames = {{0, "BUY"}, {1, "SELL"}, {2, "INVALID"}};
-const EnumNameTable OffsetNames = {{0, "OPEN"},         {1, "CLOSE"},        {2, "CLOSETODAY"}, {3, "CLOSEYESTERDAY"},
-                                   {4, "OPENANDCLOSE"}, {5, "CLOSEANDOPEN"}, {6, "INVALID"}};
-const EnumNameTable OptionClassNames = {{1, "CALL"}, {2, "PUT"}};
-const EnumNameTable ExerciseTypeNames = {{1, "A"}, {2, "E"}};
+const EnumNameTable InsClassNames = {
+    {md::kClassCont, "CONT"},   {md::kClassFuture, "FUTURE"}, {md::kClassOption, "OPTION"},
+    {md::kClassCombine, "COMBINE"}, {md::kClassIndex, "INDEX"},   {md::kClassSpot, "SPOT"},
+    {md::kClassStock, "STOCK"}, {md::kClassBond, "BOND"},     {md::kClassFund, "FUND"}};
+const EnumNameTable PriceTypeNames = {{future::kPriceLimit, "LIMIT"},
+                                      {future::kPriceAny, "ANY"},
+                                      {future::kPriceBest, "BEST"},
+                                      {future::kPriceFiveLevel, "FIVELEVEL"},
+                                      {future::kInvalidPriceType, "INVALID"}};
+const EnumNameTable VolumeConditionNames = {{future::kVolumeAny, "ANY"},
+                                            {future::kVolumeMin, "MIN"},
+                                            {future::kVolumeAll, "ALL"},
+                                            {future::kInvalidVolumeCondition, "INVALID"}};
+const EnumNameTable TimeConditionNames = {{future::kTimeIoc, "IOC"}, {future::kTimeGfs, "GFS"},
+                                          {future::kTimeGfd, "GFD"}, {future::kTimeGtd, "GTD"},
+                                          {future::kTimeGtc, "GTC"}, {future::kTimeGfa, "GFA"},
+                                          {future::kInvalidTimeCondition, "INVALID"}};
+const EnumNameTable OrderStatusNames = {{future::kOrderAlive, "ALIVE"}, {future::kOrderFinished, "FINISHED"}};
+const EnumNameTable DirectionNames = {
+    {future::kBuy, "BUY"}, {future::kSell, "SELL"}, {future::kInvalidDirection, "INVALID"}};
+const EnumNameTable OffsetNames = {{future::kOpen, "OPEN"},
+                                   {future::kClose, "CLOSE"},
+                                   {future::kCloseToday, "CLOSETODAY"},
+                                   {future::kCloseYesterday, "CLOSEYESTERDAY"},
+                                   {future::kOpenAndClose, "OPENANDCLOSE"},
+                                   {future::kCloseAndOpen, "CLOSEANDOPEN"},
+                                   {future::kInvalidOffset, "INVALID"}};
+const EnumNameTable OptionClassNames = {{md::kCall, "CALL"}, {md::kPut, "PUT"}};
+const EnumNameTable ExerciseTypeNames = {{md::kAmerican, "A"}, {md::kEuropean, "E"}};
 
 std::string EnumNameOf(const EnumNameTable& table, std::int32_t code) {
   // find, never operator[]: a lookup must not add the missing code to a shared table.

@@ -48,8 +48,8 @@ struct Account {
 
 /// Hold one side block of a position.
 ///
-/// The head is two int32 codes: `direction` (0 long, 1 short, 2 not set) and `hedge_code` (0 in the A blocks, 2 in
-/// the B blocks of a new record).
+/// The head is two int32 codes: `direction` (`kBuy` long, `kSell` short, `kInvalidDirection` not set) and
+/// `hedge_code` (`kHedgeBlockA` in the A blocks, `kHedgeBlockB` in the B blocks of a new record).
 struct PositionSide {
   std::int32_t direction{};
   std::int32_t hedge_code{};
@@ -114,20 +114,21 @@ struct Order {
   std::int32_t code_1{};
   /// Not read by the module (6 in a default record).
   std::int32_t code_2{};
-  /// 0 BUY, 1 SELL, 2 INVALID.
+  /// A `Direction` code (core/trading_codes.h).
   std::int32_t direction{};
-  /// 0 OPEN, 1 CLOSE, 2 CLOSETODAY, 3 CLOSEYESTERDAY, 6 INVALID.
+  /// An `Offset` code.
   std::int32_t offset{};
-  /// 0 LIMIT, 1 ANY, 4 INVALID, ...
+  /// A `PriceType` code.
   std::int32_t price_type{};
   /// May be infinite for market orders.
   double limit_price{};
   std::int32_t volume_orign{};
   std::int32_t volume_left{};
+  /// A `VolumeCondition` code.
   std::int32_t volume_condition{};
-  /// 1 IOC, 3 GFD, 7 INVALID, ...
+  /// A `TimeCondition` code.
   std::int32_t time_condition{};
-  /// 0 ALIVE, 1 FINISHED.
+  /// An `OrderStatus` code.
   std::int32_t status{};
   /// Empty until the exchange accepted the order.
   std::string exchange_order_id;
@@ -152,9 +153,9 @@ struct Trade {
   std::string exchange_id;
   std::string instrument_id;
   std::string order_id;
-  /// 0 BUY, 1 SELL, 2 INVALID.
+  /// A `Direction` code (core/trading_codes.h).
   std::int32_t direction{};
-  /// 0 OPEN, 1 CLOSE, 2 CLOSETODAY, 3 CLOSEYESTERDAY, 6 INVALID.
+  /// An `Offset` code.
   std::int32_t offset{};
   std::int32_t volume{};
   double price{};
@@ -182,7 +183,7 @@ struct Notice {
 
 /// Hold one entry of the account history.
 struct AccountHisRecord {
-  /// 3 a trade, 8 an account snapshot.
+  /// A `HistoryKind` code: a trade or an account snapshot.
   std::int32_t kind{};
   /// Nanoseconds since the Unix epoch; the history is kept in this order.
   std::int64_t datetime{};

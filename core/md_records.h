@@ -16,7 +16,7 @@ namespace pxlib::md {
 /// or empty in a value-initialised record.
 struct Instrument {
   std::string exchange_id;
-  /// Class bits: 1 CONT, 2 FUTURE, 4 OPTION, 16 INDEX, 64 STOCK, ...
+  /// An `InsClass` bit (core/trading_codes.h).
   std::int32_t ins_class{};
   /// Trading periods of the day session; each period holds [0] start and [1] end ("HH:MM:SS").
   std::vector<std::vector<std::string>> day_periods;
@@ -43,10 +43,10 @@ struct Instrument {
   std::int64_t last_exercise_datetime{};
   /// "YYYYMMDD".
   std::string last_exercise_date;
-  /// 1 CALL, 2 PUT.
+  /// An `OptionClass` code.
   std::int32_t option_class{};
   double strike_price{};
-  /// 1 A (American), 2 E (European).
+  /// An `ExerciseType` code.
   std::int32_t exercise_type{};
   std::int32_t delivery_year{};
   std::int32_t delivery_month{};
@@ -100,7 +100,7 @@ struct Instrument {
 
 /// Hold the state of the market-data connection (table key "md_session").
 struct LoginState {
-  /// 1 once market data is ready.
+  /// A `SessionStatus` code: `kSessionReady` once market data is ready.
   std::int32_t status{};
 };
 

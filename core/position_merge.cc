@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/trading_codes.h"
+
 namespace pxlib::future {
 namespace {
 
@@ -20,7 +22,7 @@ std::string GetPositionKey(const Position& position) {
 
 void InitPositionSide(PositionSide& side) {
   side = PositionSide{};
-  side.direction = 2;  // INVALID: nothing has set the block yet
+  side.direction = kInvalidDirection;  // nothing has set the block yet
 }
 
 void MergeTextField(std::string& destination, const std::string& other) {

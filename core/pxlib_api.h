@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/chart_data.h"
+#include "core/trading_codes.h"
 
 namespace boost::asio {
 class io_context;
@@ -35,9 +36,6 @@ class BackTestService;
 
 namespace future {
 struct AccountHisRecord;
-
-/// Order direction code handed to a target-position agent's price function.
-enum Direction : int32_t { kBuy = 0, kSell = 1, kInvalidDirection = 2 };
 }  // namespace future
 
 /// Options of an api object; only `access_token`, `backtest`, `md_url` and `unit_db_path` are read.

@@ -2,6 +2,7 @@
 
 #include "core/enum_names.h"
 #include "core/position_totals.h"
+#include "core/trading_codes.h"
 #include "core/waits.h"
 
 namespace VxSdk2 {
@@ -147,10 +148,10 @@ void FieldSerializer::DefineStructInstrument(const pxlib::md::Instrument& r) {
   WriteInt(r.delivery_month, "delivery_month");
   WriteDouble(NanosToSeconds(r.last_exercise_datetime), "last_exercise_datetime");
   // Only options carry these two; other instruments leave the keys out.
-  if (r.option_class == 1 || r.option_class == 2) {
+  if (r.option_class == pxlib::md::kCall || r.option_class == pxlib::md::kPut) {
     WriteCode(r.option_class, "option_class", &FieldSerializer::ProcessOptionClass);
   }
-  if (r.exercise_type == 1 || r.exercise_type == 2) {
+  if (r.exercise_type == pxlib::md::kAmerican || r.exercise_type == pxlib::md::kEuropean) {
     WriteCode(r.exercise_type, "exercise_type", &FieldSerializer::ProcessExerciseType);
   }
   WriteString(r.product_id, "product_id");
@@ -330,11 +331,11 @@ void FieldSerializer::DefineStructSecurityOrder(const pxlib::security::Order& r)
   WriteInt64(r.insert_date_time, "insert_date_time");
   WriteString(r.status_msg, "status_msg");
   std::int32_t direction = r.direction;
-  AddItemDirectionByMap(direction, {{0, "BUY"}, {1, "SELL"}});
+  AddItemDirectionByMap(direction, {{pxlib::security::kBuy, "BUY"}, {pxlib::security::kSell, "SELL"}});
   std::int32_t price_type = r.price_type;
-  AddItemPriceTypeByMap(price_type, {{0, "LIMIT"}, {1, "ANY"}});
+  AddItemPriceTypeByMap(price_type, {{pxlib::security::kPriceLimit, "LIMIT"}, {pxlib::security::kPriceMarket, "ANY"}});
   std::int32_t status = r.status;
-  AddItemStatusByMap(status, {{0, "ALIVE"}, {1, "FINISHED"}});
+  AddItemStatusByMap(status, {{pxlib::security::kOrderAlive, "ALIVE"}, {pxlib::security::kOrderFinished, "FINISHED"}});
 }
 
 void FieldSerializer::DefineStructSecurityTrade(const pxlib::security::Trade& r) {
@@ -348,7 +349,7 @@ void FieldSerializer::DefineStructSecurityTrade(const pxlib::security::Trade& r)
   WriteInt(r.volume, "volume");
   WriteDouble(r.fee, "fee");
   std::int32_t direction = r.direction;
-  AddItemDirectionByMap(direction, {{0, "BUY"}, {1, "SELL"}});
+  AddItemDirectionByMap(direction, {{pxlib::security::kBuy, "BUY"}, {pxlib::security::kSell, "SELL"}});
   WriteInt64(r.trade_date_time, "trade_date_time");
 }
 

@@ -15,6 +15,13 @@
 
 namespace pxlib {
 
+namespace future {
+struct InsertOrder;
+}  // namespace future
+namespace security {
+struct InsertOrder;
+}  // namespace security
+
 /// Fill a position of the record-type list that holds no record type the module knows.
 template <std::size_t Position>
 struct UnusedRecord {};
@@ -92,12 +99,23 @@ std::string DefaultKey(const security::Order& record);
 /// Return the table key that `NodeDb::ReplaceRecord` files a record under.
 std::string DefaultKey(const future::Position& record);
 
-/// Return a new empty position: NaN last price, blocks (direction, hedge code) (0,0), (0,2), (1,0), (1,2).
+/// Return a new empty position: NaN last price, the long blocks with direction `kBuy` and the short ones `kSell`,
+/// the A blocks with hedge code `kHedgeBlockA` and the B blocks `kHedgeBlockB`.
 std::shared_ptr<future::Position> MakePositionRecord();
 /// Return a new order filled with the INVALID codes and status ALIVE.
 std::shared_ptr<future::Order> MakeOrderRecord();
-/// Return a new securities order with direction 2, price type 2 and status ALIVE.
+/// Return a new securities order with no direction or price type set and status ALIVE.
 std::shared_ptr<security::Order> MakeSecurityOrderRecord();
+
+/// Return the FINISHED record of a refused insert, filed under `order_id`: the command's account key as user key,
+/// its instrument, direction, offset, price type, limit price and conditions, its volume as ordered and left, and
+/// `message` as the order's message; every other field keeps the value of `MakeOrderRecord`.
+std::shared_ptr<future::Order> MakeRefusedOrderRecord(const future::InsertOrder& command, const std::string& order_id,
+                                                      const std::string& message);
+/// Return the FINISHED record of a refused securities insert, filed as the futures one; the message goes to
+/// `status_msg`, every other field keeps the value of `MakeSecurityOrderRecord`.
+std::shared_ptr<security::Order> MakeRefusedOrderRecord(const security::InsertOrder& command,
+                                                        const std::string& order_id, const std::string& message);
 
 /// Return the record a merged view starts a new merged node from.
 template <class T>

@@ -96,16 +96,16 @@ struct Order {
   std::string exchange_id;
   std::string instrument_id;
   std::string order_id;
-  /// 0 BUY, 1 SELL, 2 none.
+  /// A `Direction` code (core/trading_codes.h); `kInvalidDirection` when none is set.
   std::int32_t direction{};
   std::int32_t volume_orign{};
-  /// 1 market, any other value a limit order.
+  /// `kPriceMarket` for a market order, any other value a limit order.
   std::int32_t price_type{};
   /// NaN for a market order.
   double limit_price{};
   /// Nanoseconds since the Unix epoch.
   std::int64_t insert_date_time{};
-  /// 0 ALIVE, 1 FINISHED.
+  /// An `OrderStatus` code.
   std::int32_t status{};
   std::int32_t volume_left{};
   std::string status_msg;
@@ -126,7 +126,7 @@ struct Trade {
   std::string instrument_id;
   std::string order_id;
   std::string exchange_trade_id;
-  /// 0 BUY, 1 SELL, 2 none.
+  /// A `Direction` code (core/trading_codes.h); `kInvalidDirection` when none is set.
   std::int32_t direction{};
   std::int32_t volume{};
   double price{};

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/commands.h"
 #include "core/pxlib_api.h"
@@ -36,30 +37,43 @@ void CheckSignalsOf() {
   if constexpr (requires { Policy::CheckSignals(); }) Policy::CheckSignals();
 }
 
-/// Send the command and run the library until it is finished, with the interpreter lock released.
+/// Send the command and run the library until it is finished, all within one scope of the lock policy.
 ///
 /// There is no overall limit: the library finishes every command (an unanswered one by its own time-out).
-template <typename GilRelease>
-void SyncRequestReleasingGil(std::shared_ptr<pxlib::VxApi> api, std::shared_ptr<pxlib::UserCommand> command) {
-  // The guard's scope ends before the arguments are released, so their destruction happens under the lock.
-  GilRelease release;
+template <typename LockPolicy>
+void SendAndRunUntilFinished(std::shared_ptr<pxlib::VxApi> api, std::shared_ptr<pxlib::UserCommand> command) {
+  // The policy's scope ends before the arguments are released, so their destruction happens under the lock.
+  [[maybe_unused]] LockPolicy scope;
   api->SendCommand(command);
   while (command->status != pxlib::kCommandFinished) api->RunOnce(kSyncRequestSliceMs);
 }
 
-/// Run the library in short slices until `predicate` holds; throw std::runtime_error after `limit`.
+/// Send the command and run the library until it is finished, with the interpreter lock released.
+template <typename GilRelease>
+void SyncRequestReleasingGil(std::shared_ptr<pxlib::VxApi> api, std::shared_ptr<pxlib::UserCommand> command) {
+  SendAndRunUntilFinished<GilRelease>(std::move(api), std::move(command));
+}
+
+/// Run the library in short slices until `predicate` holds; throw std::runtime_error with `timeout_text`
+/// after `limit`.
 ///
 /// The predicate runs with the interpreter lock held (it may call Python), once before any run and after
 /// each run; the limit is tested only after a false predicate, against `Clock` (the steady clock).
+/// `after_run`, when given, runs after each library run, with the lock held, before the predicate's next test.
 template <typename GilRelease, typename Clock = std::chrono::steady_clock>
 void WaitUntil(std::shared_ptr<pxlib::VxApi> api, std::function<bool()> predicate,
-               std::chrono::nanoseconds limit = kWaitUntilLimit) {
+               std::chrono::nanoseconds limit = kWaitUntilLimit,
+               const std::string& timeout_text = kWaitUntilTimeoutText,
+               const std::function<void()>& after_run = nullptr) {
   const auto start = Clock::now();
   while (!predicate()) {
-    if (Clock::now() - start > limit) throw std::runtime_error(kWaitUntilTimeoutText);
+    if (Clock::now() - start > limit) throw std::runtime_error(timeout_text);
     CheckSignalsOf<GilRelease>();
-    GilRelease release;
-    api->RunOnce(kWaitUntilSliceMs);
+    {
+      [[maybe_unused]] GilRelease release;
+      api->RunOnce(kWaitUntilSliceMs);
+    }
+    if (after_run) after_run();
   }
 }
 

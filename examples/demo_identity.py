@@ -6,6 +6,7 @@ import hashlib
 import json
 import os
 import secrets
+import tempfile
 
 PBKDF2_ITERATIONS = 100_000
 
@@ -28,3 +29,13 @@ def write_demo_identity(directory, fronts=None):
     with open(path, "w", encoding="utf-8") as file:
         json.dump(config, file)
     return path, login, password
+
+
+def run_with_demo_identity(run, fronts=None):
+    """Write the demo configuration (with the trading fronts given) into a temporary directory, point
+    PXLIB_STANDIN_CONFIG at it and return `run(auth)`, `auth` being the demo user's "login,password" text; the
+    directory is removed afterwards."""
+    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
+        path, login, password = write_demo_identity(directory, fronts)
+        os.environ["PXLIB_STANDIN_CONFIG"] = path
+        return run(f"{login},{password}")

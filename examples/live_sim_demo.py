@@ -4,19 +4,17 @@ It subscribes a quote, places a limit order at the ask, waits for the fill and p
 funds. The identity service of the stand-in needs a user; the job writes a demo configuration with a
 freshly generated password (only its salted hash is stored) and points PXLIB_STANDIN_CONFIG at it.
 """
-import os
 import sys
-import tempfile
 
-from demo_identity import write_demo_identity
+from demo_identity import run_with_demo_identity
 
 SYMBOL = "DCE.m2409"
 
 
-def run_strategy(login, password):
+def run_strategy(auth):
     from vxsdk2 import VxApi, VxSim
 
-    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-sim"), auth=f"{login},{password}")
+    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-sim"), auth=auth)
     try:
         quote = api.get_quote(SYMBOL)
         print(f"{SYMBOL} 最新价 {quote.last_price}, 卖一价 {quote.ask_price1}")
@@ -38,10 +36,7 @@ def run_strategy(login, password):
 
 
 def main():
-    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
-        path, login, password = write_demo_identity(directory)
-        os.environ["PXLIB_STANDIN_CONFIG"] = path
-        return run_strategy(login, password)
+    return run_with_demo_identity(run_strategy)
 
 
 if __name__ == "__main__":

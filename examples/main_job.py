@@ -12,11 +12,10 @@ import collections
 import datetime
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from demo_identity import write_demo_identity  # noqa: E402
+from demo_identity import run_with_demo_identity  # noqa: E402
 
 SYMBOL = "DCE.m2409"
 FAST, SLOW = 10, 30
@@ -79,18 +78,18 @@ def run_ma_cross(api, symbol=SYMBOL, strategy=None):
         return ticks, orders
 
 
-def main():
+def run_job(auth):
     from vxsdk2 import VxApi, VxBacktest, VxSim
 
-    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
-        path, login, password = write_demo_identity(directory)
-        os.environ["PXLIB_STANDIN_CONFIG"] = path
-        backtest = VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 8))
-        api = VxApi(VxSim(init_balance=1_000_000.0, account_id="ma-cross"), auth=f"{login},{password}",
-                    backtest=backtest)
-        ticks, orders = run_ma_cross(api)
-        print(f"均线交叉回测结束: {SYMBOL} 行情 {ticks} 笔, 委托 {orders} 笔")
+    backtest = VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 8))
+    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="ma-cross"), auth=auth, backtest=backtest)
+    ticks, orders = run_ma_cross(api)
+    print(f"均线交叉回测结束: {SYMBOL} 行情 {ticks} 笔, 委托 {orders} 笔")
     return 0
+
+
+def main():
+    return run_with_demo_identity(run_job)
 
 
 if __name__ == "__main__":

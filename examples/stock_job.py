@@ -6,21 +6,19 @@ The demo writes a demo configuration for the stand-in (a demo identity user with
 stored only as a salted hash, and the securities front admitting that user) and points PXLIB_STANDIN_CONFIG
 at it.
 """
-import os
 import sys
-import tempfile
 
-from demo_identity import write_demo_identity
+from demo_identity import run_with_demo_identity
 
 SYMBOL = "SSE.600000"
 VOLUME = 100
 SECURITIES_FRONT = "wss://sim-securities-trading.orvane.com/trade"  # where VxLmStock logs in by default
 
 
-def run_strategy(login, password):
+def run_strategy(auth):
     from vxsdk2 import VxApi, VxLmStock
 
-    api = VxApi(VxLmStock(), auth=f"{login},{password}")
+    api = VxApi(VxLmStock(), auth=auth)
     try:
         quote = api.get_quote(SYMBOL)
         print(f"{SYMBOL} 最新价 {quote.last_price}, 卖一价 {quote.ask_price1}")
@@ -42,11 +40,7 @@ def run_strategy(login, password):
 
 
 def main():
-    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
-        fronts = {SECURITIES_FRONT: {"kind": "securities", "accept_identity": True}}
-        path, login, password = write_demo_identity(directory, fronts)
-        os.environ["PXLIB_STANDIN_CONFIG"] = path
-        return run_strategy(login, password)
+    return run_with_demo_identity(run_strategy, {SECURITIES_FRONT: {"kind": "securities", "accept_identity": True}})
 
 
 if __name__ == "__main__":

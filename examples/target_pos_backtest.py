@@ -6,23 +6,20 @@ one lot short below it; the task places, chases and cancels the orders. When the
 its report (trades, daily figures, summary). Like the main job, it writes a demo identity for the stand-in.
 """
 import datetime
-import os
 import sys
-import tempfile
 
-from demo_identity import write_demo_identity
+from demo_identity import run_with_demo_identity
 
 SYMBOL = "SHFE.cu2405"
 BAR_SECONDS = 15 * 60
 AVERAGE_BARS = 10
 
 
-def run_backtest(login, password):
+def run_backtest(auth):
     from vxsdk2 import BacktestFinished, TargetPosTask, VxApi, VxBacktest, VxSim
 
     backtest = VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 7))
-    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-backtest"), auth=f"{login},{password}",
-                backtest=backtest)
+    api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-backtest"), auth=auth, backtest=backtest)
     klines = api.get_kline_serial(SYMBOL, BAR_SECONDS, AVERAGE_BARS + 1)
     position = api.get_position(SYMBOL)
     task = TargetPosTask(api, SYMBOL)
@@ -43,10 +40,7 @@ def run_backtest(login, password):
 
 
 def main():
-    with tempfile.TemporaryDirectory(prefix="vxsdk2-demo-") as directory:
-        path, login, password = write_demo_identity(directory)
-        os.environ["PXLIB_STANDIN_CONFIG"] = path
-        return run_backtest(login, password)
+    return run_with_demo_identity(run_backtest)
 
 
 if __name__ == "__main__":

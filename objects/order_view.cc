@@ -4,6 +4,7 @@
 
 #include "core/enum_names.h"
 #include "core/record_json.h"
+#include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
@@ -63,17 +64,17 @@ std::string OrderSnapshotStatus(const OrderNode& node, bool second) {
 
 bool OrderIsDead(const OrderNode& node) {
   const auto record = CurrentOf(node);
-  return record && record->status == 1;
+  return record && record->status == pxlib::future::kOrderFinished;
 }
 
 bool OrderIsOnline(const OrderNode& node) {
   const auto record = CurrentOf(node);
-  return record && record->status == 0 && !record->exchange_order_id.empty();
+  return record && record->status == pxlib::future::kOrderAlive && !record->exchange_order_id.empty();
 }
 
 bool OrderIsError(const OrderNode& node) {
   const auto record = CurrentOf(node);
-  return record && record->status == 1 && record->exchange_order_id.empty();
+  return record && record->status == pxlib::future::kOrderFinished && record->exchange_order_id.empty();
 }
 
 std::string OrderRepr(const OrderNode& node) { return RecordJsonTextOrEmpty(FirstSnapshotOf(node)); }

@@ -4,6 +4,7 @@
 
 #include "core/enum_names.h"
 #include "core/record_json.h"
+#include "core/trading_codes.h"
 #include "core/waits.h"
 
 namespace VxSdk2 {
@@ -81,12 +82,12 @@ double QuoteLastExerciseDatetime(const QuoteNode& node) {
 
 std::string QuoteOptionClass(const QuoteNode& node) {
   const auto record = FirstSnapshotOf(node);
-  return record && record->option_class == 2 ? "PUT" : "CALL";
+  return record && record->option_class == pxlib::md::kPut ? "PUT" : "CALL";
 }
 
 std::string QuoteExerciseType(const QuoteNode& node) {
   const auto record = FirstSnapshotOf(node);
-  return record && record->exercise_type == 2 ? "E" : "A";
+  return record && record->exercise_type == pxlib::md::kEuropean ? "E" : "A";
 }
 
 std::string QuoteRepr(const QuoteNode& node) { return RecordJsonTextOrEmpty(CurrentOf(node)); }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/record_json.h"
+#include "core/trading_codes.h"
 #include "objects/order_view.h"
 
 namespace VxSdk2 {
@@ -15,12 +16,12 @@ std::string SecurityPositionRepr(const SecurityPositionNode& node) { return Reco
 
 std::string SecurityOrderDirection(const SecurityOrderNode& node) {
   const auto record = CurrentOf(node);
-  return !record || record->direction == 0 ? "BUY" : "SELL";
+  return !record || record->direction == pxlib::security::kBuy ? "BUY" : "SELL";
 }
 
 std::string SecurityOrderPriceType(const SecurityOrderNode& node) {
   const auto record = CurrentOf(node);
-  return record && record->price_type == 1 ? "ANY" : "LIMIT";
+  return record && record->price_type == pxlib::security::kPriceMarket ? "ANY" : "LIMIT";
 }
 
 std::string SecurityOrderStatus(const SecurityOrderNode& node) {
@@ -37,7 +38,7 @@ std::string SecurityOrderRepr(const SecurityOrderNode& node) { return RecordJson
 
 std::string SecurityTradeDirection(const SecurityTradeNode& node) {
   const auto record = CurrentOf(node);
-  return !record || record->direction == 0 ? "BUY" : "SELL";
+  return !record || record->direction == pxlib::security::kBuy ? "BUY" : "SELL";
 }
 
 std::int64_t SecurityTradeDateTime(const SecurityTradeNode& node) {
@@ -46,9 +47,9 @@ std::int64_t SecurityTradeDateTime(const SecurityTradeNode& node) {
 }
 
 double SecurityTradeBalance(const pxlib::security::Trade& record) {
-  if (record.direction == 2) return std::numeric_limits<double>::quiet_NaN();
+  if (record.direction == pxlib::security::kInvalidDirection) return std::numeric_limits<double>::quiet_NaN();
   const double amount = static_cast<double>(record.volume) * record.price;
-  return record.direction == 0 ? record.fee + amount : amount - record.fee;
+  return record.direction == pxlib::security::kBuy ? record.fee + amount : amount - record.fee;
 }
 
 std::string SecurityTradeRepr(const SecurityTradeNode& node) { return RecordJsonTextOrEmpty(CurrentOf(node)); }

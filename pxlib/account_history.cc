@@ -20,13 +20,13 @@ void Number(JsonWriter& w, const char* name, double value) {
   w.Double(value);
 }
 
-const char* DirectionName(int32_t direction) { return direction == kDirectionBuy ? "kBuy" : "kSell"; }
+const char* DirectionName(int32_t direction) { return direction == future::kBuy ? "kBuy" : "kSell"; }
 
 // The report knows three offsets; closing yesterday's hands reads as a plain close.
 const char* OffsetName(int32_t offset) {
   switch (offset) {
-    case kOffsetOpen: return "kOpen";
-    case kOffsetCloseToday: return "kCloseToday";
+    case future::kOpen: return "kOpen";
+    case future::kCloseToday: return "kCloseToday";
     default: return "kClose";
   }
 }

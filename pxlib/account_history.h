@@ -10,9 +10,6 @@
 
 namespace pxlib::standin {
 
-/// Kinds of history entries.
-enum : int32_t { kHistoryTrade = 3, kHistorySnapshot = 8 };
-
 /// One stored history entry: its kind, its JSON text and the time it stands for.
 struct HistoryEntry {
   int32_t kind = 0;

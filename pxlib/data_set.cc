@@ -2,6 +2,7 @@
 #include "pxlib/data_set.h"
 
 #include "core/json_parse.h"
+#include "core/trading_codes.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -45,9 +46,10 @@ bool ReadFile(const std::string& path, std::string& text) {
 }
 
 int32_t ClassCode(const std::string& name) {
-  static const std::map<std::string, int32_t> codes = {{"CONT", 1},   {"FUTURE", 2}, {"OPTION", 4},
-                                                       {"COMBINE", 8}, {"INDEX", 16}, {"SPOT", 32},
-                                                       {"STOCK", 64},  {"BOND", 128}, {"FUND", 256}};
+  static const std::map<std::string, int32_t> codes = {
+      {"CONT", md::kClassCont},   {"FUTURE", md::kClassFuture}, {"OPTION", md::kClassOption},
+      {"COMBINE", md::kClassCombine}, {"INDEX", md::kClassIndex},   {"SPOT", md::kClassSpot},
+      {"STOCK", md::kClassStock}, {"BOND", md::kClassBond},     {"FUND", md::kClassFund}};
   const auto it = codes.find(name);
   if (it == codes.end()) throw std::invalid_argument("unknown ins_class " + name);
   return it->second;
@@ -128,10 +130,10 @@ std::shared_ptr<md::Instrument> InstrumentFrom(const rapidjson::Value& object) {
     record->last_exercise_datetime = DateTime(object, "last_exercise_datetime");
     record->last_exercise_date = Text(object, "last_exercise_date");
     const std::string option_class = Text(object, "option_class");
-    record->option_class = option_class == "CALL" ? 1 : option_class == "PUT" ? 2 : 0;
+    record->option_class = option_class == "CALL" ? md::kCall : option_class == "PUT" ? md::kPut : 0;
     record->strike_price = Number(object, "strike_price", 0);
     const std::string exercise_type = Text(object, "exercise_type");
-    record->exercise_type = exercise_type == "A" ? 1 : exercise_type == "E" ? 2 : 0;
+    record->exercise_type = exercise_type == "A" ? md::kAmerican : exercise_type == "E" ? md::kEuropean : 0;
     record->delivery_year = Int(object, "delivery_year");
     record->delivery_month = Int(object, "delivery_month");
     record->product_id = Text(object, "product_id");
@@ -469,7 +471,7 @@ std::string DataSet::TickPathOf(const std::string& symbol) const {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
   const auto instrument = instruments_.find(symbol);
-  if (instrument != instruments_.end() && instrument->second->ins_class == 1 &&
+  if (instrument != instruments_.end() && instrument->second->ins_class == md::kClassCont &&
       !instrument->second->underlying_symbol.empty() && instrument->second->underlying_symbol != symbol) {
     return TickPathOf(instrument->second->underlying_symbol);
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/trading_codes.h"
+
 namespace fieldlog {
 class Logger;
 }
@@ -42,18 +44,6 @@ struct CommandOutcome {
   static CommandOutcome Failure(int32_t code, std::string text) { return {true, code, std::move(text)}; }
   /// Return an outcome that keeps the command queued for the next pass.
   static CommandOutcome Pending() { return {false, 0, {}}; }
-};
-
-/// Error codes every command may finish with.
-enum CommandError : int32_t {
-  kArgumentRefused = 1,   // refused before any record was filed
-  kBusinessRefusal = 2,   // refused with a FINISHED record (orders)
-  kNotFound = 3,
-  kUnreachable = 4,
-  kLoginRefused = 5,
-  kUnknownCommand = 6,
-  kTimedOut = 7,          // not answered within the command's own time-out (steady clock)
-  kClosed = 8,
 };
 
 /// What the api object lends an engine while it runs: the data root and its change path, the current

@@ -44,9 +44,9 @@ std::shared_ptr<future::InsertOrder> SendLimitOrder(CommandSink& commands, const
   insert->direction = order.direction;
   insert->offset = order.offset;
   insert->volume = order.volume;
-  insert->price_type = kPriceLimit;
+  insert->price_type = future::kPriceLimit;
   insert->limit_price = order.price;
-  insert->time_condition = kTimeGfd;
+  insert->time_condition = future::kTimeGfd;
   insert->unit_id = unit;
   commands.Send(insert);
   return insert;

@@ -41,8 +41,8 @@ std::shared_ptr<const future::Order> CurrentOrder(const NodeDb& db, const std::s
 /// A limit order (good for the day) as an extension sends it.
 struct LimitOrder {
   std::string symbol;  ///< exchange id, ".", instrument id
-  int32_t direction = 0;
-  int32_t offset = 0;
+  int32_t direction = future::kBuy;
+  int32_t offset = future::kOpen;
   int32_t volume = 0;
   double price = 0;
 };

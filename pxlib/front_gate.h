@@ -4,16 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/trading_codes.h"
 #include "pxlib/configuration.h"
 
 namespace pxlib::standin {
 
-/// Login kinds of the futures login command.
-enum : int32_t { kLoginCtp = 0, kLoginAccount = 2, kLoginSim = 3, kLoginRohon = 4 };
-
 /// What a login command asks for.
 struct LoginRequest {
-  int32_t kind = 0;
+  int32_t kind = kLoginCtp;
   bool securities = false;
   std::string user;
   std::string password;

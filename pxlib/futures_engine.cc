@@ -23,13 +23,13 @@ std::string PriceText(double price) {
   return text;
 }
 
-const char* DirectionText(int32_t direction) { return direction == kDirectionBuy ? "买" : "卖"; }
+const char* DirectionText(int32_t direction) { return direction == future::kBuy ? "买" : "卖"; }
 
 const char* OffsetText(int32_t offset) {
   switch (offset) {
-    case kOffsetOpen: return "开";
-    case kOffsetCloseToday: return "平今";
-    case kOffsetCloseYesterday: return "平昨";
+    case future::kOpen: return "开";
+    case future::kCloseToday: return "平今";
+    case future::kCloseYesterday: return "平昨";
     default: return "平";
   }
 }
@@ -45,7 +45,7 @@ bool SameFunds(const FundsState& a, const FundsState& b) {
 
 // The side an order's hands land on (opens) or come from (closes).
 PositionSideState& SideOf(PositionState& position, const OrderState& order) {
-  bool long_side = (order.direction == kDirectionBuy) == (order.offset == kOffsetOpen);
+  bool long_side = (order.direction == future::kBuy) == (order.offset == future::kOpen);
   return long_side ? position.long_side : position.short_side;
 }
 
@@ -60,7 +60,7 @@ int64_t HandsOnOpenSide(const std::map<std::string, PositionState>& positions, c
   for (int32_t unit = 0; unit <= 99; ++unit) {
     const auto held = positions.find(PositionKeyOf(key, unit, symbol));
     if (held == positions.end()) continue;
-    hands += (direction == kDirectionBuy ? held->second.long_side : held->second.short_side).Hands();
+    hands += (direction == future::kBuy ? held->second.long_side : held->second.short_side).Hands();
   }
   return hands;
 }
@@ -97,10 +97,10 @@ bool FuturesEngine::IsLoggedIn(const std::string& key) const {
 
 TradeOutcome FuturesEngine::TransferMoney(const std::string& key, double amount, bool deposit) {
   auto it = accounts_.find(key);
-  if (it == accounts_.end()) return {kCodeNotFound, "账户未登录: " + key};
-  if (!std::isfinite(amount) || amount < 0) return {kCodeArgument, "转账金额错误"};
+  if (it == accounts_.end()) return {kNotFound, "账户未登录: " + key};
+  if (!std::isfinite(amount) || amount < 0) return {kArgumentRefused, "转账金额错误"};
   AccountBook& book = it->second;
-  if (!deposit && amount > Funds(key, 0).available) return {kCodeRefused, "可用资金不足"};
+  if (!deposit && amount > Funds(key, 0).available) return {kBusinessRefusal, "可用资金不足"};
   double signed_amount = deposit ? amount : -amount;
   // Money moved before any fill sets the starting balance, so the first day's return is not skewed.
   if (!book.has_fill) {
@@ -115,7 +115,7 @@ TradeOutcome FuturesEngine::TransferMoney(const std::string& key, double amount,
 }
 
 TradeOutcome FuturesEngine::ConfirmSettlement(const std::string& key) const {
-  if (!IsLoggedIn(key)) return {kCodeNotFound, "账户未登录: " + key};
+  if (!IsLoggedIn(key)) return {kNotFound, "账户未登录: " + key};
   return {};
 }
 
@@ -190,29 +190,33 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
 
   // Refusals that leave no record, in this order.
   auto account = accounts_.find(key);
-  if (account == accounts_.end() || !account->second.login.connected) return {kCodeNotFound, "账户未登录: " + key};
-  if (request.direction != kDirectionBuy && request.direction != kDirectionSell) {
-    return {kCodeArgument, "下单方向错误"};
+  if (account == accounts_.end() || !account->second.login.connected) return {kNotFound, "账户未登录: " + key};
+  if (request.direction != future::kBuy && request.direction != future::kSell) {
+    return {kArgumentRefused, "下单方向错误"};
   }
-  if (request.offset < kOffsetOpen || request.offset > kOffsetCloseYesterday) return {kCodeArgument, "开平标志错误"};
-  if (request.volume <= 0) return {kCodeArgument, "下单数量错误"};
-  if (request.price_type != kPriceLimit && request.price_type != kPriceAny) return {kCodeArgument, "价格类型错误"};
-  if (request.price_type == kPriceLimit && !std::isfinite(request.limit_price)) return {kCodeArgument, "委托价格错误"};
-  if (request.unit < 0 || request.unit > 99) return {kCodeArgument, "交易单元错误"};
+  if (request.offset < future::kOpen || request.offset > future::kCloseYesterday) return {kArgumentRefused, "开平标志错误"};
+  if (request.volume <= 0) return {kArgumentRefused, "下单数量错误"};
+  if (request.price_type != future::kPriceLimit && request.price_type != future::kPriceAny) {
+    return {kArgumentRefused, "价格类型错误"};
+  }
+  if (request.price_type == future::kPriceLimit && !std::isfinite(request.limit_price)) {
+    return {kArgumentRefused, "委托价格错误"};
+  }
+  if (request.unit < 0 || request.unit > 99) return {kArgumentRefused, "交易单元错误"};
   const QuoteState* quote = FindQuote(symbol);
-  if (!quote) return {kCodeNotFound, "合约不存在: " + symbol};
-  if ((quote->ins_class & (kClassFuture | kClassOption)) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  if (!quote) return {kNotFound, "合约不存在: " + symbol};
+  if ((quote->ins_class & (md::kClassFuture | md::kClassOption)) == 0) return {kArgumentRefused, "合约类型不支持: " + symbol};
   // Exchanges refuse an order above the instrument's largest order volume.
   if (const int32_t max_volume = quote->MaxOrderVolume(request.price_type);
       max_volume > 0 && request.volume > max_volume) {
-    return {kCodeArgument, "下单数量超过最大下单量 " + std::to_string(max_volume)};
+    return {kArgumentRefused, "下单数量超过最大下单量 " + std::to_string(max_volume)};
   }
   // A limit is known when positive: records without price limits carry NaN or 0.
   auto known = [](double limit) { return std::isfinite(limit) && limit > 0; };
-  if (request.price_type == kPriceLimit &&
+  if (request.price_type == future::kPriceLimit &&
       ((known(quote->upper_limit) && request.limit_price > quote->upper_limit) ||
        (known(quote->lower_limit) && request.limit_price < quote->lower_limit))) {
-    return {kCodeArgument, "委托价格超出涨跌停板"};
+    return {kArgumentRefused, "委托价格超出涨跌停板"};
   }
 
   OrderState order;
@@ -232,16 +236,16 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   order.insert_run = run;
 
   // Refusals that file a FINISHED record.
-  if (account->second.login_kind == 3 && request.unit != 0) {
+  if (account->second.login_kind == kLoginSim && request.unit != 0) {
     return RefuseWithRecord(std::move(order), "本地模拟账户不支持交易单元");
   }
   const double multiple = quote->volume_multiple;
-  if (request.offset == kOffsetOpen) {
-    const bool long_option = quote->IsOption() && request.direction == kDirectionBuy;
+  if (request.offset == future::kOpen) {
+    const bool long_option = quote->IsOption() && request.direction == future::kBuy;
     order.frozen_margin = long_option ? 0.0 : MarginPerHand(key, *quote) * request.volume;
     order.frozen_commission = CommissionPerHand(key, *quote) * request.volume;
     if (long_option) {
-      double price = request.price_type == kPriceLimit ? request.limit_price : quote->ask_price1;
+      double price = request.price_type == future::kPriceLimit ? request.limit_price : quote->ask_price1;
       order.frozen_premium = std::isfinite(price) ? price * request.volume * multiple : 0.0;
     }
     double needed = order.frozen_margin + order.frozen_commission + order.frozen_premium;
@@ -252,14 +256,15 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   } else {
     const PositionState* held = FindPosition(key, request.unit, symbol);
     PositionSideState side;
-    if (held) side = request.direction == kDirectionSell ? held->long_side : held->short_side;
+    if (held) side = request.direction == future::kSell ? held->long_side : held->short_side;
     const int32_t free_his = side.volume_his - side.frozen_his;
     const int32_t free_today = side.volume_today - side.frozen_today;
     int32_t take_his = 0;
     int32_t take_today = 0;
-    if (request.offset == kOffsetCloseYesterday || (request.offset == kOffsetClose && HasCloseToday(order.exchange_id))) {
+    if (request.offset == future::kCloseYesterday ||
+        (request.offset == future::kClose && HasCloseToday(order.exchange_id))) {
       take_his = request.volume;
-    } else if (request.offset == kOffsetCloseToday && HasCloseToday(order.exchange_id)) {
+    } else if (request.offset == future::kCloseToday && HasCloseToday(order.exchange_id)) {
       take_today = request.volume;
     } else {
       take_his = std::min(request.volume, std::max(free_his, 0));
@@ -276,7 +281,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   }
 
   order.exchange_order_id = "EX" + digits;
-  order.status = kStatusAlive;
+  order.status = future::kOrderAlive;
   order.last_msg = "报单已提交";
   if (units_) units_->AddOrder(key, order.unit, id);
   TouchOrder(order);
@@ -288,7 +293,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
 }
 
 TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text) {
-  order.status = kStatusFinished;
+  order.status = future::kOrderFinished;
   order.exchange_order_id.clear();
   order.last_msg = text;
   order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
@@ -296,13 +301,13 @@ TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text)
   new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
   TouchOrder(order);
   orders_[OrderKeyOf(order.key, order.order_id)] = std::move(order);
-  return {kCodeRefused, std::move(text)};
+  return {kBusinessRefusal, std::move(text)};
 }
 
 TradeOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
   auto it = orders_.find(OrderKeyOf(key, order_id));
-  if (it == orders_.end()) return {kCodeNotFound, "委托单不存在: " + order_id};
-  if (it->second.status != kStatusAlive) return {kCodeRefused, "委托单已完成, 无法撤单: " + order_id};
+  if (it == orders_.end()) return {kNotFound, "委托单不存在: " + order_id};
+  if (it->second.status != future::kOrderAlive) return {kBusinessRefusal, "委托单已完成, 无法撤单: " + order_id};
   Finish(it->second, "已撤单");
   return {};
 }
@@ -336,7 +341,7 @@ void FuturesEngine::AddFrozen(const OrderState& order, double sign) {
 
 void FuturesEngine::Finish(OrderState& order, std::string message) {
   ReleaseFrozen(order);
-  order.status = kStatusFinished;
+  order.status = future::kOrderFinished;
   order.last_msg = std::move(message);
   alive_.erase(OrderKeyOf(order.key, order.order_id));
   TouchOrder(order);
@@ -353,18 +358,18 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
     const QuoteState* quote = FindQuote(order.Symbol());
     double price = kNaN;
     if (quote) {
-      if (order.direction == kDirectionBuy) {
+      if (order.direction == future::kBuy) {
         double ask = quote->ask_price1;
-        if (std::isfinite(ask) && (order.price_type == kPriceAny || ask <= order.limit_price)) price = ask;
+        if (std::isfinite(ask) && (order.price_type == future::kPriceAny || ask <= order.limit_price)) price = ask;
       } else {
         double bid = quote->bid_price1;
-        if (std::isfinite(bid) && (order.price_type == kPriceAny || bid >= order.limit_price)) price = bid;
+        if (std::isfinite(bid) && (order.price_type == future::kPriceAny || bid >= order.limit_price)) price = bid;
       }
     }
     if (std::isfinite(price)) {
       Fill(order, price, now);
       changed = true;
-    } else if (order.time_condition == kTimeIoc) {
+    } else if (order.time_condition == future::kTimeIoc) {
       Finish(order, "已撤单: 即时成交剩余指令未成交");
       changed = true;
     }
@@ -373,7 +378,7 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
 }
 
 void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
-  if (order.offset == kOffsetOpen &&
+  if (order.offset == future::kOpen &&
       !HandsFit(HandsOnOpenSide(positions_, order.key, order.Symbol(), order.direction),
                 order.volume_left)) {
     // Orders accepted one by one may together pass what a position can hold.
@@ -396,15 +401,15 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   PositionState& position = PositionFor(order.key, order.unit, quote);
   PositionSideState& side = SideOf(position, order);
   const double amount = price * volume * multiple;
-  if (quote.IsOption()) unit.premium += order.direction == kDirectionBuy ? -amount : amount;
-  if (order.offset == kOffsetOpen) {
+  if (quote.IsOption()) unit.premium += order.direction == future::kBuy ? -amount : amount;
+  if (order.offset == future::kOpen) {
     side.volume_today += volume;
     side.today_cost += amount;
     side.open_cost += amount;
   } else {
     // Closing the side's hands: the profit is against their position price (open price today,
     // last settlement for history); options carry their result in the premium instead.
-    const double sign = order.direction == kDirectionSell ? 1.0 : -1.0;
+    const double sign = order.direction == future::kSell ? 1.0 : -1.0;
     double closed_cost = 0;
     const int32_t before = side.Hands();
     if (take_his > 0) {
@@ -444,14 +449,14 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   trade.trade_date_time = now;
   trade.commission = commission;
   trade.unit = order.unit;
-  if (history_) history_->Append({kHistoryTrade, TradeHistoryText(trade), now});
+  if (history_) history_->Append({future::kHistoryTrade, TradeHistoryText(trade), now});
   new_notices_.push_back({order.key, "成交通知, 委托单 " + order.order_id + ", " + order.Symbol() + " " +
                                          DirectionText(order.direction) + OffsetText(order.offset) + " " +
                                          std::to_string(volume) + " 手, 成交价 " + PriceText(price)});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
-  order.status = kStatusFinished;
+  order.status = future::kOrderFinished;
   order.last_msg = "全部成交";
   alive_.erase(OrderKeyOf(order.key, order.order_id));
   TouchOrder(order);
@@ -504,7 +509,9 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
   }
   std::vector<FundsState> snapshot;
   for (const auto& [key, book] : accounts_) snapshot.push_back(Funds(key, 0));
-  if (history_ && !snapshot.empty()) history_->Append({kHistorySnapshot, SnapshotHistoryText(now, snapshot), now});
+  if (history_ && !snapshot.empty()) {
+    history_->Append({future::kHistorySnapshot, SnapshotHistoryText(now, snapshot), now});
+  }
 
   // Roll the day: balances become tomorrow's pre-balances, today's hands join history at the settlement price.
   for (auto& [key, book] : accounts_) {

@@ -101,7 +101,7 @@ class FuturesEngine {
     double frozen_premium = 0;
   };
   struct AccountBook {
-    int32_t login_kind = 0;
+    int32_t login_kind = kLoginCtp;
     bool has_fill = false;
     double pre_balance = 0;
     double deposit = 0;

@@ -8,35 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/trading_codes.h"
+
 namespace pxlib::standin {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// Direction codes as the commands and records carry them.
-enum : int32_t { kDirectionBuy = 0, kDirectionSell = 1, kDirectionInvalid = 2 };
-/// Offset codes as the commands and records carry them.
-enum : int32_t { kOffsetOpen = 0, kOffsetClose = 1, kOffsetCloseToday = 2, kOffsetCloseYesterday = 3, kOffsetInvalid = 6 };
-/// Price type codes.
-enum : int32_t { kPriceLimit = 0, kPriceAny = 1 };
-/// Time condition codes.
-enum : int32_t { kTimeIoc = 1, kTimeGfd = 3 };
-/// Order status codes.
-enum : int32_t { kStatusAlive = 0, kStatusFinished = 1 };
-/// Instrument class bits the engines look at.
-enum : int32_t { kClassFuture = 2, kClassOption = 4, kClassStock = 64 };
-
 /// Tell whether an exchange keeps today's and yesterday's hands apart (CLOSE takes history, CLOSETODAY today's).
 inline bool HasCloseToday(const std::string& exchange_id) { return exchange_id == "SHFE" || exchange_id == "INE"; }
-
-/// Command error codes shared by every engine.
-enum : int32_t {
-  kCodeOk = 0,
-  kCodeArgument = 1,
-  kCodeRefused = 2,
-  kCodeNotFound = 3,
-  kCodeUnreachable = 4,
-  kCodeLoginRefused = 5,
-};
 
 /// The part of an instrument record the engines read: static half plus the latest quote.
 struct QuoteState {
@@ -58,10 +37,10 @@ struct QuoteState {
   int32_t max_market_order_volume = 0;
 
   std::string Symbol() const { return exchange_id + "." + instrument_id; }
-  bool IsOption() const { return (ins_class & kClassOption) != 0; }
+  bool IsOption() const { return (ins_class & md::kClassOption) != 0; }
   /// The largest order the exchange takes at `price_type` (limit or market); 0 when the instrument names none.
   int32_t MaxOrderVolume(int32_t price_type) const {
-    return price_type == kPriceLimit ? max_limit_order_volume : max_market_order_volume;
+    return price_type == future::kPriceLimit ? max_limit_order_volume : max_market_order_volume;
   }
 };
 
@@ -72,18 +51,18 @@ inline bool HandsFit(int64_t hands, int64_t more) { return hands + more <= INT32
 struct OrderRequest {
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = kDirectionInvalid;
-  int32_t offset = kOffsetInvalid;
+  int32_t direction = future::kInvalidDirection;
+  int32_t offset = future::kInvalidOffset;
   int32_t volume = 0;
-  int32_t price_type = 4;
+  int32_t price_type = future::kInvalidPriceType;
   double limit_price = 0;
-  int32_t time_condition = kTimeGfd;
+  int32_t time_condition = future::kTimeGfd;
   int32_t unit = 0;
 };
 
 /// Outcome of a command handled by an engine.
 struct TradeOutcome {
-  int32_t code = kCodeOk;
+  int32_t code = kNoError;
   std::string text;
 };
 
@@ -154,14 +133,14 @@ struct OrderState {
   std::string exchange_order_id;  // empty for a refused order
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = kDirectionInvalid;
-  int32_t offset = kOffsetInvalid;
-  int32_t price_type = kPriceLimit;
+  int32_t direction = future::kInvalidDirection;
+  int32_t offset = future::kInvalidOffset;
+  int32_t price_type = future::kPriceLimit;
   double limit_price = 0;
   int32_t volume_orign = 0;
   int32_t volume_left = 0;
-  int32_t time_condition = kTimeGfd;
-  int32_t status = kStatusAlive;
+  int32_t time_condition = future::kTimeGfd;
+  int32_t status = future::kOrderAlive;
   std::string last_msg;
   int64_t insert_date_time = 0;
   int32_t unit = 0;
@@ -183,8 +162,8 @@ struct TradeState {
   std::string order_id;
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = kDirectionBuy;
-  int32_t offset = kOffsetOpen;
+  int32_t direction = future::kBuy;
+  int32_t offset = future::kOpen;
   int32_t volume = 0;
   double price = 0;
   int64_t trade_date_time = 0;

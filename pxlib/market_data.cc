@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/node_db.h"
+#include "core/trading_codes.h"
 #include "pxlib/backtest_service.h"
 #include "pxlib/clock.h"
 #include "pxlib/change_path.h"
@@ -18,9 +19,6 @@ namespace pxlib::standin {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int32_t kClassCont = 1;
-constexpr int32_t kClassOption = 4;
-constexpr int32_t kClassIndex = 16;
 const char kSessionKey[] = "md_session";
 constexpr size_t kMaxWaitingPushedTicks = 10000;
 
@@ -30,7 +28,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& value) {
 
 // The product of an index or continuous contract is the part of its instrument id after the first ".".
 std::string ProductOf(const md::Instrument& instrument) {
-  if (instrument.ins_class == kClassIndex || instrument.ins_class == kClassCont) {
+  if (instrument.ins_class == md::kClassIndex || instrument.ins_class == md::kClassCont) {
     const size_t dot = instrument.instrument_id.find('.');
     return dot == std::string::npos ? instrument.instrument_id : instrument.instrument_id.substr(dot + 1);
   }
@@ -151,7 +149,7 @@ MarketData::MarketData(const std::string& address, const std::string& configured
 
 void MarketData::Start(EngineContext& context) {
   if (!open_error_.empty() && refusal_log_) refusal_log_(open_error_);
-  SetSession(context, 0);
+  SetSession(context, md::kSessionDown);
 }
 
 void MarketData::SetSession(EngineContext& context, int32_t status) {
@@ -222,7 +220,7 @@ CommandOutcome MarketData::SubscribeOptions(EngineContext& context,
   const bool all = command.underlying_symbols.empty() || Contains(command.underlying_symbols, "");
   std::vector<std::string> matches;
   for (const auto& [symbol, instrument] : data_set_->instruments()) {
-    if (instrument->ins_class != kClassOption) continue;
+    if (instrument->ins_class != md::kClassOption) continue;
     if (!all && !Contains(command.underlying_symbols, instrument->underlying_symbol)) continue;
     matches.push_back(symbol);
   }
@@ -437,7 +435,7 @@ void MarketData::Pass(EngineContext& context, const std::set<std::string>& engin
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   if (!data_set_) return;
   if (!backtest_) TailPushFile(context, engine_symbols, updated);
-  SetSession(context, ready_never_ || down_ ? 0 : 1);
+  SetSession(context, ready_never_ || down_ ? md::kSessionDown : md::kSessionReady);
   FeedAll(context, engine_symbols, updated);
 }
 

@@ -38,23 +38,23 @@ std::string SecondsText(double seconds) {
 // The offset of one order of `volume` hands in `direction`: closing the opposite side when its free hands
 // cover the whole order (today's first where they are kept apart), else opening. Takes the hands it closes.
 int32_t CloseFirstOffset(const std::string& exchange_id, PositionHands& hands, int32_t direction, int32_t volume) {
-  SideHands& opposite = direction == kDirectionBuy ? hands.short_side : hands.long_side;
+  SideHands& opposite = direction == future::kBuy ? hands.short_side : hands.long_side;
   if (!HasCloseToday(exchange_id)) {
-    if (opposite.free_today + opposite.free_his < volume) return kOffsetOpen;
+    if (opposite.free_today + opposite.free_his < volume) return future::kOpen;
     const int32_t from_his = std::min(volume, opposite.free_his);
     opposite.free_his -= from_his;
     opposite.free_today -= volume - from_his;
-    return kOffsetClose;
+    return future::kClose;
   }
   if (opposite.free_today >= volume) {
     opposite.free_today -= volume;
-    return kOffsetCloseToday;
+    return future::kCloseToday;
   }
   if (opposite.free_his >= volume) {
     opposite.free_his -= volume;
-    return kOffsetClose;
+    return future::kClose;
   }
-  return kOffsetOpen;
+  return future::kOpen;
 }
 
 std::string ExchangeOf(const std::string& symbol) { return symbol.substr(0, symbol.find('.')); }
@@ -122,7 +122,7 @@ bool StandinMarketMakerStrategy::Step(EngineContext& context, CommandSink& comma
   const auto drop_finished = [&] {
     std::erase_if(orders_, [&](const OwnOrder& order) {
       const auto record = CurrentOrder(db, key_, order.order_id);
-      return !record || record->status != kStatusAlive;
+      return !record || record->status != future::kOrderAlive;
     });
   };
   drop_finished();
@@ -198,9 +198,9 @@ bool StandinMarketMakerStrategy::FollowFills(EngineContext& context, CommandSink
                                                           : 0.0;
   PositionHands hands = ReadHands(context.Db(), key_, 0, symbol);
   for (const Fill& fill : fills) {
-    const int32_t direction = fill.direction == kDirectionBuy ? kDirectionSell : kDirectionBuy;
+    const int32_t direction = fill.direction == future::kBuy ? future::kSell : future::kBuy;
     // Adjusting towards a fill: a buy pays more, a sell asks less.
-    const double adjust = hedge_order_max_price_adjust * tick * (direction == kDirectionBuy ? 1.0 : -1.0);
+    const double adjust = hedge_order_max_price_adjust * tick * (direction == future::kBuy ? 1.0 : -1.0);
     LimitOrder order{symbol, direction, CloseFirstOffset(ExchangeOf(symbol), hands, direction, fill.volume),
                      fill.volume, std::round((fill.price + adjust) * 1e8) / 1e8};
     if (!Send(commands, Role::kHedge, order)) break;
@@ -255,8 +255,8 @@ std::vector<StandinMarketMakerStrategy::Quote> StandinMarketMakerStrategy::Wante
     int64_t ask_ticks = bid_ticks + spread;
     if (bid_min_volume > 0 && instrument.bid_volume1 < bid_min_volume) --bid_ticks;
     if (ask_min_volume > 0 && instrument.ask_volume1 < ask_min_volume) ++ask_ticks;
-    wanted.push_back({bid_role, kDirectionBuy, TicksToPrice(bid_ticks, tick), volume});
-    wanted.push_back({ask_role, kDirectionSell, TicksToPrice(ask_ticks, tick), volume});
+    wanted.push_back({bid_role, future::kBuy, TicksToPrice(bid_ticks, tick), volume});
+    wanted.push_back({ask_role, future::kSell, TicksToPrice(ask_ticks, tick), volume});
   };
   level(quote_spread, quote_volume, Role::kBid, Role::kAsk);
   if (quote_spread_2 > 0 && quote_volume_2 > 0) level(quote_spread_2, quote_volume_2, Role::kBid2, Role::kAsk2);
@@ -298,7 +298,7 @@ bool StandinMarketMakerStrategy::KeepQuotes(EngineContext& context, CommandSink&
   const NodeDb& db = context.Db();
   std::erase_if(orders_, [&](const OwnOrder& order) {
     const auto record = CurrentOrder(db, key_, order.order_id);
-    return !record || record->status != kStatusAlive;
+    return !record || record->status != future::kOrderAlive;
   });
   const std::string symbol = Symbol();
   PositionHands hands = ReadHands(db, key_, 0, symbol);

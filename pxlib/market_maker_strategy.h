@@ -52,7 +52,7 @@ class StandinMarketMakerStrategy final : public extension::MarketMakerStrategy, 
   };
   struct Quote {
     Role role = Role::kBid;
-    int32_t direction = 0;
+    int32_t direction = future::kBuy;
     double price = 0;
     int32_t volume = 0;
   };

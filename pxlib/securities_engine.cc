@@ -21,7 +21,9 @@ bool VolumesFit(const std::map<std::string, StockPositionState>& positions, cons
   const auto held = positions.find(position_key);
   if (held == positions.end()) return true;
   const StockPositionState& position = held->second;
-  if (direction == kDirectionBuy) return HandsFit(position.volume, volume) && HandsFit(position.buy_volume_today, volume);
+  if (direction == security::kBuy) {
+    return HandsFit(position.volume, volume) && HandsFit(position.buy_volume_today, volume);
+  }
   return HandsFit(position.sell_volume_today, volume);
 }
 
@@ -68,20 +70,20 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   const std::string symbol = request.exchange_id + "." + request.instrument_id;
 
   auto account = accounts_.find(key);
-  if (account == accounts_.end() || !account->second.login.connected) return {kCodeNotFound, "账户未登录: " + key};
-  if (request.direction != kDirectionBuy && request.direction != kDirectionSell) {
-    return {kCodeArgument, "下单方向错误"};
+  if (account == accounts_.end() || !account->second.login.connected) return {kNotFound, "账户未登录: " + key};
+  if (request.direction != security::kBuy && request.direction != security::kSell) {
+    return {kArgumentRefused, "下单方向错误"};
   }
-  if (request.volume <= 0) return {kCodeArgument, "下单数量错误"};
-  const bool market = request.price_type == 1;
-  if (!market && !std::isfinite(request.limit_price)) return {kCodeArgument, "委托价格错误"};
+  if (request.volume <= 0) return {kArgumentRefused, "下单数量错误"};
+  const bool market = request.price_type == security::kPriceMarket;
+  if (!market && !std::isfinite(request.limit_price)) return {kArgumentRefused, "委托价格错误"};
   auto quote = quotes_.find(symbol);
-  if (quote == quotes_.end()) return {kCodeNotFound, "合约不存在: " + symbol};
-  if ((quote->second.ins_class & kClassStock) == 0) return {kCodeArgument, "合约类型不支持: " + symbol};
+  if (quote == quotes_.end()) return {kNotFound, "合约不存在: " + symbol};
+  if ((quote->second.ins_class & md::kClassStock) == 0) return {kArgumentRefused, "合约类型不支持: " + symbol};
   // Exchanges refuse an order above the instrument's largest order volume.
-  if (const int32_t max_volume = quote->second.MaxOrderVolume(market ? kPriceAny : kPriceLimit);
+  if (const int32_t max_volume = quote->second.MaxOrderVolume(market ? future::kPriceAny : future::kPriceLimit);
       max_volume > 0 && request.volume > max_volume) {
-    return {kCodeArgument, "下单数量超过最大下单量 " + std::to_string(max_volume)};
+    return {kArgumentRefused, "下单数量超过最大下单量 " + std::to_string(max_volume)};
   }
 
   StockOrderState order;
@@ -99,7 +101,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   if (!VolumesFit(positions_, KeyOf(key, symbol), request.direction, request.volume)) {
     return RefuseWithRecord(std::move(order), "持仓数量超出上限");
   }
-  if (request.direction == kDirectionBuy) {
+  if (request.direction == security::kBuy) {
     const double price = market ? quote->second.ask_price1 : request.limit_price;
     const double amount = std::isfinite(price) ? price * request.volume : 0.0;
     order.frozen_balance = amount;
@@ -112,7 +114,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
     held->second.frozen += request.volume;
     dirty_positions_.insert(held->first);
   }
-  order.status = kStatusAlive;
+  order.status = security::kOrderAlive;
   order.status_msg = "报单已提交";
   dirty_orders_.insert(KeyOf(key, id));
   dirty_funds_.insert(key);
@@ -121,25 +123,25 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
 }
 
 TradeOutcome SecuritiesEngine::RefuseWithRecord(StockOrderState order, std::string text) {
-  order.status = kStatusFinished;
+  order.status = security::kOrderFinished;
   order.status_msg = text;
   order.frozen_balance = order.frozen_fee = 0;
   new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
   dirty_orders_.insert(KeyOf(order.key, order.order_id));
   orders_[KeyOf(order.key, order.order_id)] = std::move(order);
-  return {kCodeRefused, std::move(text)};
+  return {kBusinessRefusal, std::move(text)};
 }
 
 TradeOutcome SecuritiesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
   auto it = orders_.find(KeyOf(key, order_id));
-  if (it == orders_.end()) return {kCodeNotFound, "委托单不存在: " + order_id};
-  if (it->second.status != kStatusAlive) return {kCodeRefused, "委托单已完成, 无法撤单: " + order_id};
+  if (it == orders_.end()) return {kNotFound, "委托单不存在: " + order_id};
+  if (it->second.status != security::kOrderAlive) return {kBusinessRefusal, "委托单已完成, 无法撤单: " + order_id};
   Finish(it->second, "已撤单");
   return {};
 }
 
 void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
-  if (order.direction == kDirectionSell) {
+  if (order.direction == security::kSell) {
     auto held = positions_.find(KeyOf(order.key, order.Symbol()));
     if (held != positions_.end()) {
       held->second.frozen -= order.volume_left;
@@ -147,7 +149,7 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
     }
   }
   order.frozen_balance = order.frozen_fee = 0;
-  order.status = kStatusFinished;
+  order.status = security::kOrderFinished;
   order.status_msg = std::move(message);
   dirty_orders_.insert(KeyOf(order.key, order.order_id));
   dirty_funds_.insert(order.key);
@@ -156,13 +158,13 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
 bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
   bool changed = false;
   for (auto& [order_key, order] : orders_) {
-    if (order.status != kStatusAlive || order.insert_run >= run) continue;
+    if (order.status != security::kOrderAlive || order.insert_run >= run) continue;
     auto quote = quotes_.find(order.Symbol());
     double price = kNaN;
     if (quote != quotes_.end()) {
-      const double best = order.direction == kDirectionBuy ? quote->second.ask_price1 : quote->second.bid_price1;
+      const double best = order.direction == security::kBuy ? quote->second.ask_price1 : quote->second.bid_price1;
       const bool crosses = order.IsMarket() ||
-                           (order.direction == kDirectionBuy ? best <= order.limit_price : best >= order.limit_price);
+                           (order.direction == security::kBuy ? best <= order.limit_price : best >= order.limit_price);
       if (std::isfinite(best) && crosses) price = best;
     }
     if (std::isfinite(price)) {
@@ -198,7 +200,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
       position.create_date = quote->second.trading_day;
     }
   }
-  if (order.direction == kDirectionBuy) {
+  if (order.direction == security::kBuy) {
     book.cash -= amount + fee;
     book.buy_balance_today += amount;
     book.buy_fee_today += fee;
@@ -241,13 +243,13 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   char price_text[64];
   std::snprintf(price_text, sizeof price_text, "%.10g", price);
   new_notices_.push_back({order.key, "成交通知, 委托单 " + order.order_id + ", " + order.Symbol() +
-                                         (order.direction == kDirectionBuy ? " 买入 " : " 卖出 ") +
+                                         (order.direction == security::kBuy ? " 买入 " : " 卖出 ") +
                                          std::to_string(volume) + " 股, 成交价 " + price_text});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
   order.frozen_balance = order.frozen_fee = 0;
-  order.status = kStatusFinished;
+  order.status = security::kOrderFinished;
   order.status_msg = "全部成交";
   dirty_orders_.insert(KeyOf(order.key, order.order_id));
   dirty_funds_.insert(order.key);
@@ -262,7 +264,7 @@ void SecuritiesEngine::Revalue(StockPositionState& position) const {
 void SecuritiesEngine::Settle(const std::string& trading_day) {
   (void)trading_day;
   for (auto& [order_key, order] : orders_) {
-    if (order.status == kStatusAlive) Finish(order, "交易日结束, 委托已撤销");
+    if (order.status == security::kOrderAlive) Finish(order, "交易日结束, 委托已撤销");
   }
   for (auto& [key, book] : accounts_) {
     book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
@@ -281,7 +283,7 @@ void SecuritiesEngine::Settle(const std::string& trading_day) {
 
 void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
   for (const auto& [order_key, order] : orders_) {
-    if (order.status == kStatusAlive) symbols.insert(order.Symbol());
+    if (order.status == security::kOrderAlive) symbols.insert(order.Symbol());
   }
   for (const auto& [position_key, position] : positions_) {
     if (position.volume > 0) symbols.insert(position.Symbol());
@@ -295,7 +297,7 @@ StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
   if (account == accounts_.end()) return funds;
   const AccountBook& book = account->second;
   for (const auto& [k, order] : orders_) {
-    if (order.key != key || order.status != kStatusAlive) continue;
+    if (order.key != key || order.status != security::kOrderAlive) continue;
     funds.buy_frozen_balance += order.frozen_balance;
     funds.buy_frozen_fee += order.frozen_fee;
   }

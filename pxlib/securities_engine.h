@@ -15,8 +15,8 @@ namespace pxlib::standin {
 struct StockOrderRequest {
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = kDirectionInvalid;
-  int32_t price_type = 2;  // 1 market, anything else a limit
+  int32_t direction = security::kInvalidDirection;
+  int32_t price_type = security::kPriceUnset;  // anything but a market price is a limit
   int32_t volume = 0;
   double limit_price = kNaN;
 };
@@ -68,12 +68,12 @@ struct StockOrderState {
   std::string order_id;
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = kDirectionBuy;
-  int32_t price_type = 2;
+  int32_t direction = security::kBuy;
+  int32_t price_type = security::kPriceUnset;
   double limit_price = kNaN;
   int32_t volume_orign = 0;
   int32_t volume_left = 0;
-  int32_t status = kStatusAlive;
+  int32_t status = security::kOrderAlive;
   std::string status_msg;
   int64_t insert_date_time = 0;
   double frozen_balance = 0;
@@ -81,7 +81,7 @@ struct StockOrderState {
   uint64_t insert_run = 0;
 
   std::string Symbol() const { return exchange_id + "." + instrument_id; }
-  bool IsMarket() const { return price_type == 1; }
+  bool IsMarket() const { return price_type == security::kPriceMarket; }
 };
 
 /// One securities fill (keyed by its trade id).
@@ -91,7 +91,7 @@ struct StockTradeState {
   std::string order_id;
   std::string exchange_id;
   std::string instrument_id;
-  int32_t direction = kDirectionBuy;
+  int32_t direction = security::kBuy;
   int32_t volume = 0;
   double price = 0;
   double fee = 0;

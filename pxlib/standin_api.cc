@@ -180,38 +180,17 @@ void StandinApi::FileRefusedOrder(UserCommand& command, const std::string& text)
   if (command.command_id == future::InsertOrder::kId) {
     auto& insert = static_cast<future::InsertOrder&>(command);
     insert.order_id = order_id;
-    auto order = MakeOrderRecord();
-    order->user_key = order->investor_id = order->user_id = insert.account_key;
-    order->exchange_id = insert.exchange_id;
-    order->instrument_id = insert.instrument_id;
-    order->order_id = insert.order_id;
-    order->direction = insert.direction;
-    order->offset = insert.offset;
-    order->price_type = insert.price_type;
-    order->limit_price = insert.limit_price;
-    order->volume_orign = order->volume_left = insert.volume;
-    order->volume_condition = insert.volume_condition;
-    order->time_condition = insert.time_condition;
-    order->status = 1;  // FINISHED
-    order->last_msg = text;
+    auto order = MakeRefusedOrderRecord(insert, insert.order_id, text);
+    order->investor_id = order->user_id = insert.account_key;
     order->insert_date_time = Now();
     order->unit_id = insert.unit_id;
     ReplaceRecordAndNotify<future::Order>(*this, std::shared_ptr<const future::Order>(std::move(order)));
   } else if (command.command_id == security::InsertOrder::kId) {
     auto& insert = static_cast<security::InsertOrder&>(command);
     insert.order_id = order_id;
-    auto order = MakeSecurityOrderRecord();
-    order->user_key = order->user_id = order->investor_id = insert.account_key;
-    order->exchange_id = insert.exchange_id;
-    order->instrument_id = insert.instrument_id;
-    order->order_id = insert.order_id;
-    order->direction = insert.direction;
-    order->volume_orign = order->volume_left = insert.volume;
-    order->price_type = insert.price_type;
-    order->limit_price = insert.limit_price;
+    auto order = MakeRefusedOrderRecord(insert, insert.order_id, text);
+    order->user_id = order->investor_id = insert.account_key;
     order->insert_date_time = Now();
-    order->status = 1;
-    order->status_msg = text;
     ReplaceRecordAndNotify<security::Order>(*this, std::shared_ptr<const security::Order>(std::move(order)));
   }
 }

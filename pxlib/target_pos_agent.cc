@@ -83,7 +83,7 @@ double StandinTargetPosAgent::PriceFor(int32_t direction, const md::Instrument* 
   double price = kWait;
   if (price_function_) {
     try {
-      price = price_function_(direction == kDirectionBuy ? future::kBuy : future::kSell);
+      price = price_function_(direction == future::kBuy ? future::kBuy : future::kSell);
     } catch (const std::exception& error) {
       Fail("目标持仓任务价格函数出错, " + symbol_ + ": " + error.what());
       return kWait;
@@ -94,7 +94,7 @@ double StandinTargetPosAgent::PriceFor(int32_t direction, const md::Instrument* 
     return std::isfinite(price) ? price : kWait;
   }
   if (!quote) return kWait;
-  const bool at_ask = (direction == kDirectionBuy) != passive_;
+  const bool at_ask = (direction == future::kBuy) != passive_;
   price = at_ask ? quote->ask_price1 : quote->bid_price1;
   // A side without a quote shows no price (or 0): wait for one.
   return std::isfinite(price) && price > 0 ? price : kWait;
@@ -126,7 +126,7 @@ bool StandinTargetPosAgent::Step(EngineContext& context, CommandSink& commands) 
   const auto drop_finished = [&] {
     std::erase_if(working_, [&](const WorkingOrder& order) {
       const auto record = CurrentOrder(db, key_, order.order_id);
-      return !record || record->status != kStatusAlive;
+      return !record || record->status != future::kOrderAlive;
     });
   };
   const auto quote = context.Instrument(symbol_);
@@ -152,7 +152,7 @@ bool StandinTargetPosAgent::FollowWorkingOrders(CommandSink& commands,
     if (order.cancel_sent) continue;
     bool cancel = retarget;
     if (!cancel) {
-      auto& price = prices[order.direction == kDirectionBuy ? 0 : 1];
+      auto& price = prices[order.direction == future::kBuy ? 0 : 1];
       if (!price) price = PriceFor(order.direction, quote.get());
       if (failed_) return true;
       cancel = std::isfinite(*price) && !SamePrice(*price, order.price);
@@ -176,7 +176,7 @@ bool StandinTargetPosAgent::SendNextOrders(EngineContext& context, CommandSink& 
     return false;
   }
   reached_ = false;
-  const int32_t direction = delta > 0 ? kDirectionBuy : kDirectionSell;
+  const int32_t direction = delta > 0 ? future::kBuy : future::kSell;
   const SideHands& opposite = delta > 0 ? hands.short_side : hands.long_side;
   const bool apart = HasCloseToday(symbol_.substr(0, symbol_.find('.')));
   int32_t free_today = opposite.free_today;
@@ -188,13 +188,13 @@ bool StandinTargetPosAgent::SendNextOrders(EngineContext& context, CommandSink& 
     int32_t left = std::abs(delta);
     for (const Action action : group) {
       int32_t* pool = &free_any;
-      int32_t offset = kOffsetClose;
+      int32_t offset = future::kClose;
       if (action == Action::kOpen) {
         pool = nullptr;
-        offset = kOffsetOpen;
+        offset = future::kOpen;
       } else if (apart && action == Action::kCloseToday) {
         pool = &free_today;
-        offset = kOffsetCloseToday;
+        offset = future::kCloseToday;
       } else if (apart) {
         pool = &free_his;
       }

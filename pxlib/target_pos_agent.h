@@ -40,7 +40,7 @@ class StandinTargetPosAgent final : public extension::TargetPosAgent, public Ext
  private:
   struct WorkingOrder {
     std::string order_id;
-    int32_t direction = 0;
+    int32_t direction = future::kBuy;
     double price = 0;
     bool cancel_sent = false;
   };

@@ -14,7 +14,7 @@ namespace pxlib::standin {
 namespace {
 
 CommandOutcome OutcomeOf(const TradeOutcome& outcome) {
-  if (outcome.code == kCodeOk) return CommandOutcome::Success();
+  if (outcome.code == kNoError) return CommandOutcome::Success();
   return CommandOutcome::Failure(outcome.code, outcome.text);
 }
 
@@ -39,10 +39,15 @@ TradingEngine::TradingEngine(const VxApiOptions& options)
       units_(std::make_shared<UnitStore>(options.unit_db_path)),
       futures_(&units_->file(), &history_->history()) {}
 
-std::vector<int32_t> TradingEngine::CommandIds() const { return {1, 3, 4, 6, 11, 30, 31, 10001, 10002, 10003}; }
+std::vector<int32_t> TradingEngine::CommandIds() const {
+  return {future::ReqLogin::kId,          future::InsertOrder::kId,   future::CancelOrder::kId,
+          future::ConfirmSettlementInfo::kId, future::TransferMoney::kId, future::SetMarginRate::kId,
+          future::SetCommissionRate::kId, security::ReqLogin::kId,    security::InsertOrder::kId,
+          security::CancelOrder::kId};
+}
 
 CommandOutcome TradingEngine::HandleCommand(EngineContext& context, UserCommand& command) {
-  CommandOutcome outcome = command.command_id >= 10001 ? HandleSecurities(context, command)
+  CommandOutcome outcome = command.command_id >= kSecurityReqLoginId ? HandleSecurities(context, command)
                                                        : HandleFutures(context, command);
   Publish(context);
   return outcome;

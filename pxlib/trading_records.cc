@@ -102,7 +102,7 @@ std::shared_ptr<const future::Order> OrderRecord(const OrderState& o) {
   r->limit_price = o.limit_price;
   r->volume_orign = o.volume_orign;
   r->volume_left = o.volume_left;
-  r->volume_condition = 0;
+  r->volume_condition = future::kVolumeAny;
   r->time_condition = o.time_condition;
   r->status = o.status;
   r->exchange_order_id = o.exchange_order_id;

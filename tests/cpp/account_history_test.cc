@@ -14,8 +14,8 @@ TEST(AccountHistory, TradeTextIsExact) {
   t.instrument_id = "cu2405";
   t.order_id = "PX00000002";
   t.exchange_trade_id = "TR00000003";
-  t.direction = kDirectionSell;
-  t.offset = kOffsetCloseYesterday;
+  t.direction = future::kSell;
+  t.offset = future::kCloseYesterday;
   t.volume = 2;
   t.price = 70010;
   t.trade_date_time = 1709600000000000000;
@@ -43,10 +43,10 @@ TEST(AccountHistory, SnapshotTextIsExact) {
 
 TEST(AccountHistory, KeepsTimeOrderAndLoadsClosedRange) {
   AccountHistory history;
-  history.Append({kHistoryTrade, "t2", 20});
-  history.Append({kHistoryTrade, "t1", 10});
-  history.Append({kHistorySnapshot, "s2", 20});
-  history.Append({kHistoryTrade, "t3", 30});
+  history.Append({future::kHistoryTrade, "t2", 20});
+  history.Append({future::kHistoryTrade, "t1", 10});
+  history.Append({future::kHistorySnapshot, "s2", 20});
+  history.Append({future::kHistoryTrade, "t3", 30});
   std::vector<std::string> texts;
   for (const HistoryEntry& e : history.Load(10, 20)) texts.push_back(e.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"t1", "t2", "s2"}));

@@ -11,61 +11,34 @@
 #include "accounts/account_kinds.h"
 #include "accounts/vx_auth.h"
 #include "core/node_db.h"
-#include "mocks/mock_pxlib.h"
+#include "support/mocked_api_test.h"
 
 namespace VxSdk2 {
 namespace {
 
-using ::testing::_;
-using ::testing::Invoke;
-using ::testing::NiceMock;
-using ::testing::Return;
-
 /// A mocked api whose logins finish with the scripted outcome and publish a ready session.
-class AccountLogins : public ::testing::Test {
+class AccountLogins : public test_support::MockedApiTest {
  protected:
   void SetUp() override {
-    ON_CALL(*api_, GetNodeDb()).WillByDefault(Return(db_));
-    ON_CALL(*api_, SendCommand(_)).WillByDefault(Invoke([this](std::shared_ptr<pxlib::UserCommand> command) {
-      sent_.push_back(command);
+    FinishCommandsAtOnce([this](const CommandPointer& command) {
       if (command->command_id == pxlib::future::ReqLogin::kId ||
           command->command_id == pxlib::security::ReqLogin::kId) {
         command->error_code = login_error_code_;
         command->error_text = login_error_text_;
         if (login_error_code_ == 0) PublishSession(command);
       }
-      command->status = pxlib::kCommandFinished;
-    }));
+    });
   }
 
-  void PublishSession(const std::shared_ptr<pxlib::UserCommand>& command) {
+  void PublishSession(const CommandPointer& command) {
     if (auto login = std::dynamic_pointer_cast<pxlib::future::ReqLogin>(command)) {
-      auto state = std::make_shared<pxlib::future::LoginState>();
-      state->connected = state->ready = true;
-      auto node = db_->ReplaceRecordWithKey<pxlib::future::LoginState>(login->account_key, state);
-      node->first_snapshot = node->current;
+      PublishReadyLogin<pxlib::future::LoginState>(login->account_key);
     } else if (auto stock_login = std::dynamic_pointer_cast<pxlib::security::ReqLogin>(command)) {
-      auto state = std::make_shared<pxlib::security::LoginState>();
-      state->connected = state->ready = true;
-      auto node = db_->ReplaceRecordWithKey<pxlib::security::LoginState>(stock_login->account_key, state);
-      node->first_snapshot = node->current;
+      PublishReadyLogin<pxlib::security::LoginState>(stock_login->account_key);
     }
   }
 
-  template <typename Command>
-  std::vector<std::shared_ptr<Command>> Sent() const {
-    std::vector<std::shared_ptr<Command>> found;
-    for (const auto& command : sent_) {
-      if (auto typed = std::dynamic_pointer_cast<Command>(command)) found.push_back(typed);
-    }
-    return found;
-  }
-
-  std::shared_ptr<pxlib::NodeDb> db_ = std::make_shared<pxlib::NodeDb>();
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> api_ =
-      std::make_shared<NiceMock<pxlib::testing::MockVxApi>>();
   std::shared_ptr<VxAuth> auth_ = std::make_shared<VxAuth>("u1", "token", std::shared_ptr<pxlib::OrvaneId>());
-  std::vector<std::shared_ptr<pxlib::UserCommand>> sent_;
   int login_error_code_ = 0;
   std::string login_error_text_;
 };

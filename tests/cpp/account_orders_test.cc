@@ -2,29 +2,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "accounts/account_kinds.h"
 #include "core/node_db.h"
-#include "mocks/mock_pxlib.h"
+#include "support/mocked_api_test.h"
 
 namespace VxSdk2 {
 namespace {
 
-using ::testing::_;
-using ::testing::Invoke;
-using ::testing::NiceMock;
-using ::testing::Return;
-
 /// An account attached to a mocked api whose commands finish at once with the scripted outcome.
-class AccountOrders : public ::testing::Test {
+class AccountOrders : public test_support::MockedApiTest {
  protected:
   void SetUp() override {
-    ON_CALL(*api_, GetNodeDb()).WillByDefault(Return(db_));
-    ON_CALL(*api_, SendCommand(_)).WillByDefault(Invoke([this](std::shared_ptr<pxlib::UserCommand> command) {
-      sent_.push_back(command);
+    FinishCommandsAtOnce([this](const CommandPointer& command) {
       command->error_code = error_code_;
       command->error_text = error_text_;
       if (auto insert = std::dynamic_pointer_cast<pxlib::future::InsertOrder>(command)) {
@@ -34,8 +28,9 @@ class AccountOrders : public ::testing::Test {
       if (auto insert = std::dynamic_pointer_cast<pxlib::security::InsertOrder>(command)) {
         insert->order_id = library_order_id_;
       }
-      command->status = pxlib::kCommandFinished;
-    }));
+    });
+    // The login waits for a published login state; file it before anything runs.
+    PublishReadyLogin<pxlib::future::LoginState>("sim1");
     account_->SubscribeNotices(api_, Record());
     account_->Login(api_, nullptr);
     notices_.clear();
@@ -68,27 +63,12 @@ class AccountOrders : public ::testing::Test {
     return command;
   }
 
-  std::shared_ptr<pxlib::NodeDb> db_ = std::make_shared<pxlib::NodeDb>();
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> api_ = MakeApi();
   std::shared_ptr<VxSim> account_ = std::make_shared<VxSim>(10000000.0, "sim1");
-  std::vector<std::shared_ptr<pxlib::UserCommand>> sent_;
   std::vector<std::string> notices_;
   int error_code_ = 0;
   std::string error_text_;
   std::string library_order_id_ = "o1";
   bool keep_record_ = false;
-
- private:
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> MakeApi() {
-    auto api = std::make_shared<NiceMock<pxlib::testing::MockVxApi>>();
-    // The login waits for a published login state; file it before anything runs.
-    auto state = std::make_shared<pxlib::future::LoginState>();
-    state->connected = true;
-    state->ready = true;
-    auto node = db_->ReplaceRecordWithKey<pxlib::future::LoginState>("sim1", state);
-    node->first_snapshot = node->current;
-    return api;
-  }
 };
 
 TEST_F(AccountOrders, RefusedInsertWithoutRecordFilesSilentLocalOrder) {
@@ -112,6 +92,51 @@ TEST_F(AccountOrders, RefusedInsertWithoutRecordFilesSilentLocalOrder) {
   EXPECT_THAT(notices_, ::testing::IsEmpty());
   // Filed under its table key like any order.
   EXPECT_EQ(account_->GetOrderById(order.order_id), node);
+}
+
+TEST_F(AccountOrders, RefusedLocalOrdersCarryTheCommandsCodesAndKeepTheOtherDefaults) {
+  error_code_ = 1;
+  error_text_ = "拒绝";
+  library_order_id_ = "";
+  auto command = BuyOrder();
+  command->direction = 1;
+  command->offset = 2;
+  command->price_type = 1;
+  command->volume_condition = 2;
+  command->time_condition = 1;
+  command->unit_id = 5;
+  const auto node = account_->InsertOrder(command, Record());
+  ASSERT_TRUE(node && node->current);
+  const auto& order = *node->current;
+  // copied from the command
+  EXPECT_EQ(order.direction, 1);
+  EXPECT_EQ(order.offset, 2);
+  EXPECT_EQ(order.price_type, 1);
+  EXPECT_EQ(order.volume_condition, 2);
+  EXPECT_EQ(order.time_condition, 1);
+  // left as a new record has them
+  EXPECT_EQ(order.unit_id, 0);
+  EXPECT_EQ(order.investor_id, "");
+  EXPECT_EQ(order.insert_date_time, 0);
+  EXPECT_EQ(order.code_1, 1);
+  EXPECT_EQ(order.code_2, 6);
+  EXPECT_TRUE(std::isnan(order.trailing_value));
+
+  auto stock = std::make_shared<pxlib::security::InsertOrder>(account_->account_key);
+  stock->direction = 0;
+  stock->price_type = 0;
+  stock->limit_price = 10.5;
+  stock->volume = 200;
+  const auto stock_node = account_->InsertStockOrder(stock, Record());
+  ASSERT_TRUE(stock_node && stock_node->current);
+  const auto& stock_order = *stock_node->current;
+  EXPECT_EQ(stock_order.user_key, "sim1");
+  EXPECT_EQ(stock_order.direction, 0);
+  EXPECT_EQ(stock_order.price_type, 0);
+  EXPECT_EQ(stock_order.limit_price, 10.5);
+  EXPECT_EQ(stock_order.volume_orign, 200);
+  EXPECT_EQ(stock_order.user_id, "");
+  EXPECT_EQ(stock_order.insert_date_time, 0);
 }
 
 TEST_F(AccountOrders, RefusedInsertWithRecordGivesNoticeAndLibraryNode) {

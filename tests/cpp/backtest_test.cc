@@ -3,44 +3,23 @@
 #include <pybind11/chrono.h>
 #include <pybind11/embed.h>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "api/backtest.h"
 #include "pxlib/backtest_service.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
 
 namespace py = pybind11;
+using test_support::ScopedTimeZone;
 using VxSdk2::BackTest;
 
 constexpr int64_t kSecond = 1'000'000'000;
 constexpr int64_t kHour = 3600 * kSecond;
 // 2020-01-02 00:00 UTC+8.
 constexpr int64_t kJanuary2China = 1'577'894'400 * kSecond;
-
-// The machine's zone set to `zone` (a POSIX TZ text) for the object's life.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* previous = std::getenv("TZ")) previous_ = previous;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) {
-      ::setenv("TZ", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
 
 const pxlib::standin::ReplayService& ReplayOf(const BackTest& backtest) {
   const auto* service = dynamic_cast<const pxlib::standin::ReplayService*>(backtest.service().get());

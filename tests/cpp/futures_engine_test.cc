@@ -16,7 +16,7 @@ QuoteState Copper() {
   QuoteState q;
   q.exchange_id = "SHFE";
   q.instrument_id = "cu2405";
-  q.ins_class = kClassFuture;
+  q.ins_class = md::kClassFuture;
   q.volume_multiple = 5;
   q.margin = 10000;
   q.commission = 5;
@@ -35,7 +35,7 @@ QuoteState Meal() {
   QuoteState q;
   q.exchange_id = "DCE";
   q.instrument_id = "m2409";
-  q.ins_class = kClassFuture;
+  q.ins_class = md::kClassFuture;
   q.volume_multiple = 10;
   q.margin = 3000;
   q.commission = 1.5;
@@ -55,16 +55,16 @@ OrderRequest Limit(const QuoteState& q, int32_t direction, int32_t offset, int32
   r.direction = direction;
   r.offset = offset;
   r.volume = volume;
-  r.price_type = kPriceLimit;
+  r.price_type = future::kPriceLimit;
   r.limit_price = price;
-  r.time_condition = kTimeGfd;
+  r.time_condition = future::kTimeGfd;
   return r;
 }
 
 OrderRequest Market(const QuoteState& q, int32_t direction, int32_t offset, int32_t volume) {
   OrderRequest r = Limit(q, direction, offset, volume, 0);
-  r.price_type = kPriceAny;
-  r.time_condition = kTimeIoc;
+  r.price_type = future::kPriceAny;
+  r.time_condition = future::kTimeIoc;
   return r;
 }
 
@@ -88,10 +88,10 @@ class EngineFixture {
   // Open `volume` hands and fill them at once.
   void Open(const QuoteState& q, int32_t direction, int32_t volume) {
     std::string id;
-    double price = direction == kDirectionBuy ? q.ask_price1 : q.bid_price1;
-    ASSERT_EQ(Insert(Limit(q, direction, kOffsetOpen, volume, price), &id).code, kCodeOk);
+    double price = direction == future::kBuy ? q.ask_price1 : q.bid_price1;
+    ASSERT_EQ(Insert(Limit(q, direction, future::kOpen, volume, price), &id).code, kNoError);
     NextRun();
-    ASSERT_EQ(engine_.FindOrder("sim", id)->status, kStatusFinished);
+    ASSERT_EQ(engine_.FindOrder("sim", id)->status, future::kOrderFinished);
   }
 
   AccountHistory history_;
@@ -127,14 +127,14 @@ TEST_P(OrderCases, AcceptRefuseAndMatch) {
     EXPECT_NE(outcome.text.find(c.text), std::string::npos) << outcome.text;
     return;
   }
-  if (c.code == kCodeOk) {
-    EXPECT_EQ(order->status, kStatusAlive);
+  if (c.code == kNoError) {
+    EXPECT_EQ(order->status, future::kOrderAlive);
     EXPECT_EQ(order->exchange_order_id, "EX" + id.substr(2));
     // Never matched in the run that accepted it.
     f.engine_.Match(f.run_, kNow);
-    EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, kStatusAlive);
+    EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, future::kOrderAlive);
   } else {
-    EXPECT_EQ(order->status, kStatusFinished);
+    EXPECT_EQ(order->status, future::kOrderFinished);
     EXPECT_EQ(order->exchange_order_id, "");
     EXPECT_EQ(order->last_msg, outcome.text);
   }
@@ -166,20 +166,20 @@ TEST(EngineLimits, PositionsNeverPassThe32BitRange) {
   free.commission = 0;
   free.ask_price1 = free.bid_price1 = free.last_price = 3000;
   f.engine_.UpdateQuote(free);
-  f.Open(free, kDirectionBuy, INT32_MAX);
+  f.Open(free, future::kBuy, INT32_MAX);
   std::string id;
-  const TradeOutcome refused = f.Insert(Limit(free, kDirectionBuy, kOffsetOpen, 5, free.ask_price1), &id);
-  EXPECT_EQ(refused.code, kCodeRefused);
+  const TradeOutcome refused = f.Insert(Limit(free, future::kBuy, future::kOpen, 5, free.ask_price1), &id);
+  EXPECT_EQ(refused.code, kBusinessRefusal);
   EXPECT_EQ(refused.text, "持仓数量超出上限");
-  EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, kStatusFinished);
+  EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, future::kOrderFinished);
 
   // Orders accepted while the side was empty: the one that no longer fits ends unfilled.
   std::string first, second;
-  ASSERT_EQ(f.Insert(Limit(free, kDirectionSell, kOffsetOpen, INT32_MAX, free.bid_price1), &first).code, kCodeOk);
-  ASSERT_EQ(f.Insert(Limit(free, kDirectionSell, kOffsetOpen, 5, free.bid_price1), &second).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(free, future::kSell, future::kOpen, INT32_MAX, free.bid_price1), &first).code, kNoError);
+  ASSERT_EQ(f.Insert(Limit(free, future::kSell, future::kOpen, 5, free.bid_price1), &second).code, kNoError);
   f.NextRun();
   EXPECT_EQ(f.engine_.FindOrder("sim", first)->volume_left, 0);
-  EXPECT_EQ(f.engine_.FindOrder("sim", second)->status, kStatusFinished);
+  EXPECT_EQ(f.engine_.FindOrder("sim", second)->status, future::kOrderFinished);
   EXPECT_EQ(f.engine_.FindOrder("sim", second)->volume_left, 5);
   EXPECT_EQ(f.engine_.FindOrder("sim", second)->last_msg, "持仓数量超出上限");
   const PositionState* position = f.engine_.FindPosition("sim", 0, free.Symbol());
@@ -203,78 +203,79 @@ QuoteState MealWithoutAsk() {
 INSTANTIATE_TEST_SUITE_P(
     Engine, OrderCases,
     testing::Values(
-        OrderCase{"CrossingLimitFillsAtAsk", [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 2, 70050); },
-                  kCodeOk, true, std::nullopt, kStatusFinished, 70010, "全部成交"},
-        OrderCase{"CrossingSellFillsAtBid", [] { return Limit(Copper(), kDirectionSell, kOffsetOpen, 1, 69000); },
-                  kCodeOk, true, std::nullopt, kStatusFinished, 70000, "全部成交"},
-        OrderCase{"RestingLimitStaysAlive", [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 69990); },
-                  kCodeOk, true, std::nullopt, kStatusAlive, kNaN, "报单已提交"},
+        OrderCase{"CrossingLimitFillsAtAsk", [] { return Limit(Copper(), future::kBuy, future::kOpen, 2, 70050); },
+                  kNoError, true, std::nullopt, future::kOrderFinished, 70010, "全部成交"},
+        OrderCase{"CrossingSellFillsAtBid", [] { return Limit(Copper(), future::kSell, future::kOpen, 1, 69000); },
+                  kNoError, true, std::nullopt, future::kOrderFinished, 70000, "全部成交"},
+        OrderCase{"RestingLimitStaysAlive", [] { return Limit(Copper(), future::kBuy, future::kOpen, 1, 69990); },
+                  kNoError, true, std::nullopt, future::kOrderAlive, kNaN, "报单已提交"},
         OrderCase{"RestingLimitFillsWhenQuoteCrosses",
-                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 69990); }, kCodeOk, true,
-                  CopperAsk(69980), kStatusFinished, 69980, "全部成交"},
-        OrderCase{"MarketOrderFillsAsIoc", [] { return Market(Meal(), kDirectionBuy, kOffsetOpen, 3); }, kCodeOk,
-                  true, std::nullopt, kStatusFinished, 3001, "全部成交"},
-        OrderCase{"MarketOrderWithoutAskEndsUnfilled", [] { return Market(Meal(), kDirectionBuy, kOffsetOpen, 3); },
-                  kCodeOk, true, MealWithoutAsk(), kStatusFinished, kNaN, "已撤单", true},
+                  [] { return Limit(Copper(), future::kBuy, future::kOpen, 1, 69990); }, kNoError, true,
+                  CopperAsk(69980), future::kOrderFinished, 69980, "全部成交"},
+        OrderCase{"MarketOrderFillsAsIoc", [] { return Market(Meal(), future::kBuy, future::kOpen, 3); }, kNoError,
+                  true, std::nullopt, future::kOrderFinished, 3001, "全部成交"},
+        OrderCase{"MarketOrderWithoutAskEndsUnfilled", [] { return Market(Meal(), future::kBuy, future::kOpen, 3); },
+                  kNoError, true, MealWithoutAsk(), future::kOrderFinished, kNaN, "已撤单", true},
         OrderCase{"CloseBeyondPositionRefusedWithRecord",
-                  [] { return Limit(Copper(), kDirectionSell, kOffsetClose, 1, 70000); }, kCodeRefused, true,
-                  std::nullopt, kStatusFinished, kNaN, "可平仓位不足"},
+                  [] { return Limit(Copper(), future::kSell, future::kClose, 1, 70000); }, kBusinessRefusal, true,
+                  std::nullopt, future::kOrderFinished, kNaN, "可平仓位不足"},
         OrderCase{"OpenBeyondFundsRefusedWithRecord",
-                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1000, 70010); }, kCodeRefused, true,
-                  std::nullopt, kStatusFinished, kNaN, "可用资金不足"},
+                  [] { return Limit(Copper(), future::kBuy, future::kOpen, 1000, 70010); }, kBusinessRefusal, true,
+                  std::nullopt, future::kOrderFinished, kNaN, "可用资金不足"},
         OrderCase{"LimitAboveMaxOrderVolumeRefusedWithoutRecord",
-                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1001, 70010); }, kCodeArgument, false,
+                  [] { return Limit(Copper(), future::kBuy, future::kOpen, 1001, 70010); }, kArgumentRefused, false,
                   std::nullopt, 0, kNaN, "最大下单量 1000"},
         OrderCase{"MarketAboveMaxOrderVolumeRefusedWithoutRecord",
-                  [] { return Market(Copper(), kDirectionBuy, kOffsetOpen, 501); }, kCodeArgument, false,
+                  [] { return Market(Copper(), future::kBuy, future::kOpen, 501); }, kArgumentRefused, false,
                   std::nullopt, 0, kNaN, "最大下单量 500"},
         OrderCase{"InvalidDirectionRefusedWithoutRecord",
-                  [] { return Limit(Copper(), kDirectionInvalid, kOffsetOpen, 1, 70010); }, kCodeArgument, false,
-                  std::nullopt, 0, kNaN, "方向"},
+                  [] { return Limit(Copper(), future::kInvalidDirection, future::kOpen, 1, 70010); },
+                  kArgumentRefused, false, std::nullopt, 0, kNaN, "方向"},
         OrderCase{"InvalidOffsetRefusedWithoutRecord",
-                  [] { return Limit(Copper(), kDirectionBuy, kOffsetInvalid, 1, 70010); }, kCodeArgument, false,
-                  std::nullopt, 0, kNaN, "开平"},
-        OrderCase{"ZeroVolumeRefusedWithoutRecord", [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 0, 70010); },
-                  kCodeArgument, false, std::nullopt, 0, kNaN, "数量"},
+                  [] { return Limit(Copper(), future::kBuy, future::kInvalidOffset, 1, 70010); },
+                  kArgumentRefused, false, std::nullopt, 0, kNaN, "开平"},
+        OrderCase{"ZeroVolumeRefusedWithoutRecord",
+                  [] { return Limit(Copper(), future::kBuy, future::kOpen, 0, 70010); }, kArgumentRefused, false,
+                  std::nullopt, 0, kNaN, "数量"},
         OrderCase{"InfinitePriceRefusedWithoutRecord",
-                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, INFINITY); }, kCodeArgument, false,
+                  [] { return Limit(Copper(), future::kBuy, future::kOpen, 1, INFINITY); }, kArgumentRefused, false,
                   std::nullopt, 0, kNaN, "价格"},
         OrderCase{"PriceAboveLimitRefusedWithoutRecord",
-                  [] { return Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 90000); }, kCodeArgument, false,
+                  [] { return Limit(Copper(), future::kBuy, future::kOpen, 1, 90000); }, kArgumentRefused, false,
                   std::nullopt, 0, kNaN, "涨跌停"},
         OrderCase{"ZeroLimitsAreUnknown",
                   [] {
-                    OrderRequest r = Limit(Meal(), kDirectionBuy, kOffsetOpen, 1, 3005);
+                    OrderRequest r = Limit(Meal(), future::kBuy, future::kOpen, 1, 3005);
                     return r;
                   },
-                  kCodeOk, true, std::nullopt, kStatusFinished, 3001, "全部成交"},
+                  kNoError, true, std::nullopt, future::kOrderFinished, 3001, "全部成交"},
         OrderCase{"UnknownInstrumentRefusedWithoutRecord",
                   [] {
-                    OrderRequest r = Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010);
+                    OrderRequest r = Limit(Copper(), future::kBuy, future::kOpen, 1, 70010);
                     r.instrument_id = "cu9999";
                     return r;
                   },
-                  kCodeNotFound, false, std::nullopt, 0, kNaN, "SHFE.cu9999"},
+                  kNotFound, false, std::nullopt, 0, kNaN, "SHFE.cu9999"},
         OrderCase{"UnitOnLocalSimulationRefusedWithRecord",
                   [] {
-                    OrderRequest r = Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010);
+                    OrderRequest r = Limit(Copper(), future::kBuy, future::kOpen, 1, 70010);
                     r.unit = 3;
                     return r;
                   },
-                  kCodeRefused, true, std::nullopt, kStatusFinished, kNaN, "交易单元"}),
+                  kBusinessRefusal, true, std::nullopt, future::kOrderFinished, kNaN, "交易单元"}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 TEST(EngineCancel, CancelsAliveOrderAndReleasesFrozenMoney) {
   EngineFixture f;
   std::string id;
-  ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 2, 69000), &id).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(Copper(), future::kBuy, future::kOpen, 2, 69000), &id).code, kNoError);
   FundsState frozen = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(frozen.frozen_margin, 20000);
   EXPECT_DOUBLE_EQ(frozen.frozen_commission, 10);
   EXPECT_DOUBLE_EQ(frozen.available, 10'000'000 - 20010);
 
-  EXPECT_EQ(f.engine_.CancelOrder("sim", id).code, kCodeOk);
-  EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, kStatusFinished);
+  EXPECT_EQ(f.engine_.CancelOrder("sim", id).code, kNoError);
+  EXPECT_EQ(f.engine_.FindOrder("sim", id)->status, future::kOrderFinished);
   FundsState released = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(released.frozen_margin, 0);
   EXPECT_DOUBLE_EQ(released.available, 10'000'000);
@@ -287,16 +288,16 @@ TEST(EngineCancel, CancelsAliveOrderAndReleasesFrozenMoney) {
 TEST(EngineCancel, FinishedOrUnknownOrderFailsWithText) {
   EngineFixture f;
   std::string id;
-  ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 70010), &id).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(Copper(), future::kBuy, future::kOpen, 1, 70010), &id).code, kNoError);
   f.NextRun();
   TradeOutcome finished = f.engine_.CancelOrder("sim", id);
-  EXPECT_EQ(finished.code, kCodeRefused);
+  EXPECT_EQ(finished.code, kBusinessRefusal);
   EXPECT_NE(finished.text.find(id), std::string::npos);
   TradeOutcome unknown = f.engine_.CancelOrder("sim", "PX99999999");
-  EXPECT_EQ(unknown.code, kCodeNotFound);
+  EXPECT_EQ(unknown.code, kNotFound);
   EXPECT_FALSE(unknown.text.empty());
   // Another account cannot cancel it either.
-  EXPECT_EQ(f.engine_.CancelOrder("other", id).code, kCodeNotFound);
+  EXPECT_EQ(f.engine_.CancelOrder("other", id).code, kNotFound);
 }
 
 TEST(EngineFunds, MarginAndCommissionFollowSetRateThenInstrumentThenZero) {
@@ -307,7 +308,7 @@ TEST(EngineFunds, MarginAndCommissionFollowSetRateThenInstrumentThenZero) {
   f.engine_.SetRate("sim", "cu2405", false, 3);
   EXPECT_DOUBLE_EQ(f.engine_.MarginPerHand("sim", cu), 20000);
   EXPECT_DOUBLE_EQ(f.engine_.CommissionPerHand("sim", cu), 3);
-  f.Open(cu, kDirectionBuy, 2);
+  f.Open(cu, future::kBuy, 2);
   FundsState funds = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(funds.margin, 40000);
   EXPECT_DOUBLE_EQ(funds.commission, 6);
@@ -333,18 +334,18 @@ TEST(EngineFunds, MarginAndCommissionFollowSetRateThenInstrumentThenZero) {
 
 TEST(EngineFunds, TransfersBeforeTheFirstFillFoldIntoPreBalance) {
   EngineFixture f;
-  EXPECT_EQ(f.engine_.TransferMoney("sim", 2'000'000, true).code, kCodeOk);
-  EXPECT_EQ(f.engine_.TransferMoney("sim", 0, false).code, kCodeOk);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 2'000'000, true).code, kNoError);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 0, false).code, kNoError);
   FundsState before = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(before.pre_balance, 12'000'000);
   EXPECT_DOUBLE_EQ(before.deposit, 0);
-  f.Open(Meal(), kDirectionBuy, 1);
-  EXPECT_EQ(f.engine_.TransferMoney("sim", 1000, false).code, kCodeOk);
+  f.Open(Meal(), future::kBuy, 1);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 1000, false).code, kNoError);
   FundsState after = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(after.pre_balance, 12'000'000);
   EXPECT_DOUBLE_EQ(after.withdraw, 1000);
-  EXPECT_EQ(f.engine_.TransferMoney("sim", 1e12, false).code, kCodeRefused);
-  EXPECT_EQ(f.engine_.TransferMoney("sim", kNaN, true).code, kCodeArgument);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", 1e12, false).code, kBusinessRefusal);
+  EXPECT_EQ(f.engine_.TransferMoney("sim", kNaN, true).code, kArgumentRefused);
 }
 
 struct CloseCase {
@@ -361,11 +362,11 @@ TEST_P(CloseCases, CloseTodayRulesPerExchange) {
   const CloseCase& c = GetParam();
   EngineFixture f;
   const QuoteState q = c.quote();
-  f.Open(q, kDirectionBuy, 2);
+  f.Open(q, future::kBuy, 2);
   if (c.settle_first) f.engine_.Settle("20240305", kNow);
   std::string id;
-  EXPECT_EQ(f.Insert(Limit(q, kDirectionSell, c.offset, 2, q.bid_price1), &id).code, c.code);
-  if (c.code != kCodeOk) return;
+  EXPECT_EQ(f.Insert(Limit(q, future::kSell, c.offset, 2, q.bid_price1), &id).code, c.code);
+  if (c.code != kNoError) return;
   f.NextRun();
   const PositionState* p = f.engine_.FindPosition("sim", 0, q.Symbol());
   EXPECT_EQ(p->long_side.Hands(), 0);
@@ -374,30 +375,30 @@ TEST_P(CloseCases, CloseTodayRulesPerExchange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, CloseCases,
-    testing::Values(CloseCase{"ShfeCloseTakesHistoryOnly", Copper, false, kOffsetClose, kCodeRefused},
-                    CloseCase{"ShfeCloseTodayTakesToday", Copper, false, kOffsetCloseToday, kCodeOk},
-                    CloseCase{"ShfeCloseAfterSettlement", Copper, true, kOffsetClose, kCodeOk},
-                    CloseCase{"ShfeCloseTodayAfterSettlement", Copper, true, kOffsetCloseToday, kCodeRefused},
-                    CloseCase{"ShfeCloseYesterdayOnToday", Copper, false, kOffsetCloseYesterday, kCodeRefused},
-                    CloseCase{"DceCloseTakesToday", Meal, false, kOffsetClose, kCodeOk},
-                    CloseCase{"DceCloseTodayTakesHistory", Meal, true, kOffsetCloseToday, kCodeOk},
-                    CloseCase{"DceCloseYesterdayOnToday", Meal, false, kOffsetCloseYesterday, kCodeRefused}),
+    testing::Values(CloseCase{"ShfeCloseTakesHistoryOnly", Copper, false, future::kClose, kBusinessRefusal},
+                    CloseCase{"ShfeCloseTodayTakesToday", Copper, false, future::kCloseToday, kNoError},
+                    CloseCase{"ShfeCloseAfterSettlement", Copper, true, future::kClose, kNoError},
+                    CloseCase{"ShfeCloseTodayAfterSettlement", Copper, true, future::kCloseToday, kBusinessRefusal},
+                    CloseCase{"ShfeCloseYesterdayOnToday", Copper, false, future::kCloseYesterday, kBusinessRefusal},
+                    CloseCase{"DceCloseTakesToday", Meal, false, future::kClose, kNoError},
+                    CloseCase{"DceCloseTodayTakesHistory", Meal, true, future::kCloseToday, kNoError},
+                    CloseCase{"DceCloseYesterdayOnToday", Meal, false, future::kCloseYesterday, kBusinessRefusal}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST(EnginePositions, ClosingBooksProfitAgainstOpenOrSettlementPrice) {
   EngineFixture f;
-  f.Open(Copper(), kDirectionBuy, 2);  // at 70010
+  f.Open(Copper(), future::kBuy, 2);  // at 70010
   QuoteState settled = Copper();
   settled.settlement = 70100;
   f.engine_.UpdateQuote(settled);
   f.engine_.Settle("20240305", kNow);
-  f.Open(Copper(), kDirectionBuy, 1);  // today's hand at 70010
+  f.Open(Copper(), future::kBuy, 1);  // today's hand at 70010
   QuoteState up = Copper();
   up.bid_price1 = 70200;
   f.engine_.UpdateQuote(up);
   std::string id;
-  ASSERT_EQ(f.Insert(Limit(up, kDirectionSell, kOffsetClose, 1, 70200), &id).code, kCodeOk);
-  ASSERT_EQ(f.Insert(Limit(up, kDirectionSell, kOffsetCloseToday, 1, 70200), &id).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(up, future::kSell, future::kClose, 1, 70200), &id).code, kNoError);
+  ASSERT_EQ(f.Insert(Limit(up, future::kSell, future::kCloseToday, 1, 70200), &id).code, kNoError);
   f.NextRun();
   // History hand against 70100 settlement: +100 × 5; today's hand against 70010: +190 × 5.
   EXPECT_DOUBLE_EQ(f.engine_.Funds("sim", 0).close_profit, 500 + 950);
@@ -409,9 +410,9 @@ TEST(EnginePositions, ClosingBooksProfitAgainstOpenOrSettlementPrice) {
 
 TEST(EngineSettlement, MovesTodayToHistoryAndWritesOneSnapshot) {
   EngineFixture f;
-  f.Open(Copper(), kDirectionBuy, 2);
+  f.Open(Copper(), future::kBuy, 2);
   std::string resting;
-  ASSERT_EQ(f.Insert(Limit(Copper(), kDirectionBuy, kOffsetOpen, 1, 60000), &resting).code, kCodeOk);
+  ASSERT_EQ(f.Insert(Limit(Copper(), future::kBuy, future::kOpen, 1, 60000), &resting).code, kNoError);
   QuoteState settled = Copper();
   settled.settlement = 70110;
   f.engine_.UpdateQuote(settled);
@@ -419,7 +420,7 @@ TEST(EngineSettlement, MovesTodayToHistoryAndWritesOneSnapshot) {
   f.engine_.TakeChanges();
 
   f.engine_.Settle("20240305", kNow + 1);
-  EXPECT_EQ(f.engine_.FindOrder("sim", resting)->status, kStatusFinished);
+  EXPECT_EQ(f.engine_.FindOrder("sim", resting)->status, future::kOrderFinished);
   const PositionState* p = f.engine_.FindPosition("sim", 0, "SHFE.cu2405");
   EXPECT_EQ(p->long_side.volume_today, 0);
   EXPECT_EQ(p->long_side.volume_his, 2);
@@ -434,7 +435,7 @@ TEST(EngineSettlement, MovesTodayToHistoryAndWritesOneSnapshot) {
 
   std::vector<HistoryEntry> snapshots;
   for (const HistoryEntry& e : f.history_.Load(0, INT64_MAX)) {
-    if (e.kind == kHistorySnapshot) snapshots.push_back(e);
+    if (e.kind == future::kHistorySnapshot) snapshots.push_back(e);
   }
   ASSERT_EQ(snapshots.size(), 1u);
   rapidjson::Document doc;
@@ -456,10 +457,10 @@ TEST(EngineUnits, UnitFundsAreSeparateAndWholeAccountSumsThem) {
   FuturesEngine engine(nullptr, &history);
   engine.Login("broker", 2, 1'000'000, true);
   engine.UpdateQuote(Meal());
-  OrderRequest r = Limit(Meal(), kDirectionBuy, kOffsetOpen, 2, 3001);
+  OrderRequest r = Limit(Meal(), future::kBuy, future::kOpen, 2, 3001);
   r.unit = 7;
   std::string id;
-  ASSERT_EQ(engine.InsertOrder("broker", r, kNow, 1, &id).code, kCodeOk);
+  ASSERT_EQ(engine.InsertOrder("broker", r, kNow, 1, &id).code, kNoError);
   engine.Match(2, kNow);
   EXPECT_NE(engine.FindPosition("broker", 7, "DCE.m2409"), nullptr);
   EXPECT_EQ(engine.FindPosition("broker", 0, "DCE.m2409"), nullptr);
@@ -480,12 +481,12 @@ TEST(EngineOptions, LongOptionPaysPremiumWithoutMargin) {
   EngineFixture f;
   QuoteState call = Meal();
   call.instrument_id = "m2409-C-3000";
-  call.ins_class = kClassOption;
+  call.ins_class = md::kClassOption;
   call.ask_price1 = 50;
   call.bid_price1 = 49;
   call.last_price = 50;
   f.engine_.UpdateQuote(call);
-  f.Open(call, kDirectionBuy, 2);
+  f.Open(call, future::kBuy, 2);
   FundsState funds = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(funds.margin, 0);
   EXPECT_DOUBLE_EQ(funds.premium, -1000);

@@ -16,14 +16,13 @@
 #include "core/future_records.h"
 #include "core/md_records.h"
 #include "core/node_db.h"
-#include "mocks/mock_pxlib.h"
+#include "support/mocked_api_test.h"
 
 namespace {
 
 namespace py = pybind11;
 using pxlib::AccountHisStore;
 using ::testing::HasSubstr;
-using ::testing::NiceMock;
 using ::testing::Return;
 using VxSdk2::ProfitReport;
 using VxSdk2::ProfitReportParser;
@@ -137,11 +136,10 @@ class CapturedStdout {
   py::object buffer_;
 };
 
-class ProfitReportTest : public ::testing::Test {
+class ProfitReportTest : public test_support::MockedApiTest {
  protected:
   ProfitReportTest() {
     ON_CALL(*api_, GetAccountHisStore()).WillByDefault(Return(history_));
-    ON_CALL(*api_, GetNodeDb()).WillByDefault(Return(db_));
     Publish("SHFE.cu2405", 5);
     Publish("DCE.m2409", 10);
   }
@@ -166,9 +164,7 @@ class ProfitReportTest : public ::testing::Test {
     return ProfitReport(api_, quiet, key, initial).Report();
   }
 
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> api_ = std::make_shared<NiceMock<pxlib::testing::MockVxApi>>();
   std::shared_ptr<MemoryHistory> history_ = std::make_shared<MemoryHistory>();
-  std::shared_ptr<pxlib::NodeDb> db_ = std::make_shared<pxlib::NodeDb>();
   int trades_ = 0;
 };
 

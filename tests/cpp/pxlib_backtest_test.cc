@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "core/commands.h"
@@ -15,10 +12,12 @@
 #include "core/pxlib_api.h"
 #include "pxlib/backtest_service.h"
 #include "standin_kit.h"
+#include "support/scoped_time_zone.h"
 
 namespace {
 
 using namespace pxlib;
+using test_support::ScopedTimeZone;
 using standin::ReplayEndOf;
 using standin::ReplayStartOf;
 
@@ -28,27 +27,6 @@ constexpr int64_t kHour = 3600 * kSecond;
 constexpr int64_t kMarch4China = 1'709'481'600 * kSecond;
 // 2024-03-04 00:00 UTC.
 constexpr int64_t kMarch4Utc = kMarch4China + 8 * kHour;
-
-// The machine's zone set to `zone` (a POSIX TZ text) for the object's life.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* previous = std::getenv("TZ")) previous_ = previous;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) {
-      ::setenv("TZ", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
 
 constexpr char kInstrumentsForMonday[] = R"({"instruments": [
  {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",

@@ -15,25 +15,16 @@
 #include "core/pxlib_api.h"
 #include "pxlib/testing.h"
 #include "standin_kit.h"
+#include "support/replay_run.h"
 
 namespace {
 
 using namespace pxlib;
+using namespace test_support;
 namespace hooks = pxlib::testing_hooks;
 
-constexpr int64_t kSecond = 1'000'000'000;
-constexpr int64_t kHour = 3600 * kSecond;
-constexpr int64_t kDay = 24 * kHour;
-constexpr int64_t kMarch4China = 1'709'481'600 * kSecond;  // 2024-03-04 00:00 UTC+8, a Monday
 constexpr int kDays = 40;
 constexpr int kGap = 17;  // the fed symbol does not trade on this day; the other file does
-
-constexpr char kInstruments[] = R"({"instruments": [
- {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",
-  "product_id": "cu", "trading_time": {"day": [["09:00:00", "15:00:00"]], "night": []}},
- {"symbol": "DCE.m2409", "exchange_id": "DCE", "instrument_id": "m2409", "ins_class": "FUTURE", "product_id": "m",
-  "trading_time": {"day": [["09:00:00", "15:00:00"]], "night": []}}
-]})";
 
 // Midnight (UTC+8) of the n-th weekday from 2024-03-04 on.
 int64_t WeekdayMidnight(int n) { return kMarch4China + (n / 5 * 7 + n % 5) * kDay; }
@@ -56,8 +47,6 @@ std::string DayText(int64_t china_midnight) {
 }
 
 TEST(LongReplay, CalendarWorkPerDayStaysFlatAndOnlyTheFedFileIsOpened) {
-  standin_kit::ScopedConfig config{standin_kit::ScopedConfig::Unset{}};
-  standin_kit::TempDir data;
   std::vector<standin_kit::Tick> copper, meal;
   for (int n = 0; n < kDays; ++n) {
     const int64_t midnight = WeekdayMidnight(n);
@@ -67,29 +56,22 @@ TEST(LongReplay, CalendarWorkPerDayStaysFlatAndOnlyTheFedFileIsOpened) {
     }
     meal.push_back({Text(midnight, 9, 30), day, 3000, 2999, 3001});
   }
-  standin_kit::WriteDataSet(data.path(), kInstruments, {{"SHFE.cu2405", copper}, {"DCE.m2409", meal}});
   const int64_t start = kMarch4China + 8 * kHour;
   const int64_t end = WeekdayMidnight(kDays - 1) + 20 * kHour;
-  auto service = md::BackTestService::Create(start, end);
-  VxApiOptions options;
-  options.md_url = data.path().string();
-  options.backtest = service;
-  auto api = VxApi::Create(options, fieldlog::GetRootLogger());
-  auto quotes = std::make_shared<md::SubscribeQuote>();
-  quotes->symbols = {"SHFE.cu2405"};
-  api->SendCommand(quotes);
+  ReplayRun replay({{"SHFE.cu2405", copper}, {"DCE.m2409", meal}}, start, end, {"SHFE.cu2405"});
+  VxApi& api = *replay.api;
 
   std::map<int, int64_t> work_by_day;  // weekday index -> calendar work done while the clock was in it
   std::set<int64_t> instants;
-  for (int step = 0; step < 2000 && service->GetStatus() != md::kBackTestFinished; ++step) {
-    const int64_t before = hooks::CalendarWork(*api);
-    if (!api->RunOnce(0)) service->UpdateDateTime();
+  for (int step = 0; step < 2000 && !replay.Finished(); ++step) {
+    const int64_t before = hooks::CalendarWork(api);
+    replay.Step();
     const int64_t now = NowAsEpochNano();
     instants.insert(now);
     const int64_t days = (now - kMarch4China) / kDay;
-    work_by_day[static_cast<int>(days / 7 * 5 + std::min<int64_t>(days % 7, 4))] += hooks::CalendarWork(*api) - before;
+    work_by_day[static_cast<int>(days / 7 * 5 + std::min<int64_t>(days % 7, 4))] += hooks::CalendarWork(api) - before;
   }
-  ASSERT_EQ(service->GetStatus(), md::kBackTestFinished);
+  ASSERT_EQ(replay.service->GetStatus(), md::kBackTestFinished);
   // the day only the unfed file trades on settles all the same
   EXPECT_TRUE(instants.count(WeekdayMidnight(kGap) + 17 * kHour));
   int64_t early = 0, late = 0;
@@ -97,8 +79,7 @@ TEST(LongReplay, CalendarWorkPerDayStaysFlatAndOnlyTheFedFileIsOpened) {
   for (int n = kDays - 12; n < kDays - 2; ++n) late = std::max(late, work_by_day[n]);
   EXPECT_GT(early, 0);
   EXPECT_LE(late, early);
-  EXPECT_EQ(hooks::TickFilesOpened(*api), (std::map<std::string, int32_t>{{"SHFE.cu2405", 1}}));
-  api->Close();
+  EXPECT_EQ(hooks::TickFilesOpened(api), (std::map<std::string, int32_t>{{"SHFE.cu2405", 1}}));
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(StandinApiTest, ForcedInsertFailureCanFileAFinishedOrder) {
   insert->exchange_id = "SHFE";
   insert->instrument_id = "cu2405";
   insert->volume = 2;
+  insert->unit_id = 3;
   hooks::FailNextCommand(*api_, future::InsertOrder::kId, 2, "资金不足", true);
   Request(insert);
   EXPECT_EQ(insert->error_code, 2);
@@ -96,6 +97,9 @@ TEST_F(StandinApiTest, ForcedInsertFailureCanFileAFinishedOrder) {
   ASSERT_TRUE(node->first_snapshot);  // published with the command
   EXPECT_EQ(node->first_snapshot->status, 1);
   EXPECT_EQ(node->first_snapshot->last_msg, "资金不足");
+  EXPECT_EQ(node->first_snapshot->volume_left, 2);
+  EXPECT_EQ(node->first_snapshot->user_id, "acct");
+  EXPECT_EQ(node->first_snapshot->unit_id, 3);
 }
 
 TEST_F(StandinApiTest, AfterCloseCommandsFinishAtOnceAndRunsDoNothing) {

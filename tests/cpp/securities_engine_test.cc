@@ -10,7 +10,7 @@ QuoteState Bank() {
   QuoteState q;
   q.exchange_id = "SSE";
   q.instrument_id = "600000";
-  q.ins_class = kClassStock;
+  q.ins_class = md::kClassStock;
   q.trading_day = "20240305";
   q.ask_price1 = 7.01;
   q.bid_price1 = 7.00;
@@ -47,23 +47,23 @@ class StockFixture : public testing::Test {
 TEST_F(StockFixture, RefusalsWithAndWithoutRecord) {
   std::string id;
   // No record: bad direction, volume, price, instrument.
-  EXPECT_EQ(Insert(Order(kDirectionInvalid, 100, 7), &id).code, kCodeArgument);
+  EXPECT_EQ(Insert(Order(security::kInvalidDirection, 100, 7), &id).code, kArgumentRefused);
   EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id), nullptr);
-  EXPECT_EQ(Insert(Order(kDirectionBuy, 0, 7), &id).code, kCodeArgument);
-  EXPECT_EQ(Insert(Order(kDirectionBuy, 100, kNaN), &id).code, kCodeArgument);
-  StockOrderRequest unknown = Order(kDirectionBuy, 100, 7);
+  EXPECT_EQ(Insert(Order(security::kBuy, 0, 7), &id).code, kArgumentRefused);
+  EXPECT_EQ(Insert(Order(security::kBuy, 100, kNaN), &id).code, kArgumentRefused);
+  StockOrderRequest unknown = Order(security::kBuy, 100, 7);
   unknown.instrument_id = "999999";
-  EXPECT_EQ(Insert(unknown, &id).code, kCodeNotFound);
+  EXPECT_EQ(Insert(unknown, &id).code, kNotFound);
   // Record: buying beyond the money, selling shares not held.
-  EXPECT_EQ(Insert(Order(kDirectionBuy, 100'000, 7.01), &id).code, kCodeRefused);
+  EXPECT_EQ(Insert(Order(security::kBuy, 100'000, 7.01), &id).code, kBusinessRefusal);
   EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id)->status_msg, "可用资金不足");
-  EXPECT_EQ(Insert(Order(kDirectionSell, 100, 7.0), &id).code, kCodeRefused);
-  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id)->status, kStatusFinished);
+  EXPECT_EQ(Insert(Order(security::kSell, 100, 7.0), &id).code, kBusinessRefusal);
+  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", id)->status, security::kOrderFinished);
 }
 
 TEST_F(StockFixture, BuyThenSellWithMinimumAndProportionalFees) {
   std::string id;
-  ASSERT_EQ(Insert(Order(kDirectionBuy, 1000, 7.05), &id).code, kCodeOk);
+  ASSERT_EQ(Insert(Order(security::kBuy, 1000, 7.05), &id).code, kNoError);
   NextRun();
   StockFundsState after_buy = engine_.Funds("alice-sim-securities");
   // 7010 at the ask; fee max(5, 2.103) = 5.
@@ -72,13 +72,13 @@ TEST_F(StockFixture, BuyThenSellWithMinimumAndProportionalFees) {
   EXPECT_DOUBLE_EQ(after_buy.hold_profit, 7000 - 7015);
 
   // Shares under an ALIVE sell are frozen.
-  ASSERT_EQ(Insert(Order(kDirectionSell, 600, 7.5), &id).code, kCodeOk);
+  ASSERT_EQ(Insert(Order(security::kSell, 600, 7.5), &id).code, kNoError);
   std::string second;
-  EXPECT_EQ(Insert(Order(kDirectionSell, 500, 7.0), &second).code, kCodeRefused);
-  EXPECT_EQ(engine_.CancelOrder("alice-sim-securities", id).code, kCodeOk);
+  EXPECT_EQ(Insert(Order(security::kSell, 500, 7.0), &second).code, kBusinessRefusal);
+  EXPECT_EQ(engine_.CancelOrder("alice-sim-securities", id).code, kNoError);
 
   // A market sell fills at the bid.
-  ASSERT_EQ(Insert(Order(kDirectionSell, 1000, kNaN, 1), &id).code, kCodeOk);
+  ASSERT_EQ(Insert(Order(security::kSell, 1000, kNaN, 1), &id).code, kNoError);
   NextRun();
   EXPECT_EQ(engine_.FindPosition("alice-sim-securities", "SSE.600000")->volume, 0);
   StockChanges changes = engine_.TakeChanges();
@@ -94,10 +94,10 @@ TEST_F(StockFixture, MarketOrderWithoutOppositePriceEndsFinished) {
   empty.ask_price1 = kNaN;
   engine_.UpdateQuote(empty);
   std::string id;
-  ASSERT_EQ(Insert(Order(kDirectionBuy, 100, kNaN, 1), &id).code, kCodeOk);
+  ASSERT_EQ(Insert(Order(security::kBuy, 100, kNaN, 1), &id).code, kNoError);
   NextRun();
   const StockOrderState* order = engine_.FindOrder("alice-sim-securities", id);
-  EXPECT_EQ(order->status, kStatusFinished);
+  EXPECT_EQ(order->status, security::kOrderFinished);
   EXPECT_EQ(order->volume_left, 100);
   EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000);
 }

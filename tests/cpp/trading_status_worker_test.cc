@@ -17,7 +17,7 @@
 #include "core/md_records.h"
 #include "core/node_db.h"
 #include "core/waits.h"
-#include "mocks/mock_pxlib.h"
+#include "support/mocked_api_test.h"
 #include "ws_fixture.h"
 
 namespace {
@@ -127,23 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- status rules -----------------------------------------------------------------------------------------
 
 /// A worker over a mocked api object whose data root may hold the instrument "SHFE.cu2201".
-class StatusRules : public ::testing::Test {
+class StatusRules : public test_support::MockedApiTest {
  protected:
   StatusRules() {
-    ON_CALL(*api_, GetNodeDb()).WillByDefault(::testing::Return(node_db_));
     worker_->Subscribe("SHFE.cu2201");  // not started: nothing is sent
   }
   void PublishInstrument(bool second_snapshot) {
     auto record = std::make_shared<pxlib::md::Instrument>();
-    auto node = node_db_->ReplaceRecordWithKey<pxlib::md::Instrument>("SHFE.cu2201", record);
+    auto node = db_->ReplaceRecordWithKey<pxlib::md::Instrument>("SHFE.cu2201", record);
     node->first_snapshot = record;
     if (second_snapshot) node->second_snapshot = record;
   }
   std::string Status() { return worker_->GetStatus("SHFE.cu2201")->trade_status; }
 
-  std::shared_ptr<pxlib::NodeDb> node_db_ = std::make_shared<pxlib::NodeDb>();
-  std::shared_ptr<::testing::NiceMock<pxlib::testing::MockVxApi>> api_ =
-      std::make_shared<::testing::NiceMock<pxlib::testing::MockVxApi>>();
   std::shared_ptr<TradingStatusWorker> worker_ =
       std::make_shared<TradingStatusWorker>(api_, fieldlog::ModuleLogger, "token", "ws://127.0.0.1:1/status");
 };

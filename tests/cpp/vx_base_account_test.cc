@@ -9,13 +9,10 @@
 
 #include "accounts/account_kinds.h"
 #include "core/node_db.h"
-#include "mocks/mock_pxlib.h"
+#include "support/mocked_api_test.h"
 
 namespace VxSdk2 {
 namespace {
-
-using ::testing::NiceMock;
-using ::testing::Return;
 
 constexpr const char* kRange = "交易单元指定错误, 交易单元仅支持 1 - 99 中的数字类型.";
 constexpr const char* kSim = "本地模拟账户 VxSim 暂不支持交易单元功能.";
@@ -95,10 +92,9 @@ TEST(AccountTradingUnit, NotStartedAccountRefusesReads) {
 }
 
 /// A started account over a real node database.
-class AccountViews : public ::testing::Test {
+class AccountViews : public test_support::MockedApiTest {
  protected:
   void SetUp() override {
-    ON_CALL(*api_, GetNodeDb()).WillByDefault(Return(db_));
     account_->api = api_;
     no_unit_->api = api_;
   }
@@ -120,9 +116,6 @@ class AccountViews : public ::testing::Test {
     db_->ReplaceRecord<pxlib::future::Order>(std::move(order));
   }
 
-  std::shared_ptr<pxlib::NodeDb> db_ = std::make_shared<pxlib::NodeDb>();
-  std::shared_ptr<NiceMock<pxlib::testing::MockVxApi>> api_ =
-      std::make_shared<NiceMock<pxlib::testing::MockVxApi>>();
   std::shared_ptr<VxCtp> account_ = std::make_shared<VxCtp>("", "", "", "", "acc", "", 5);
   std::shared_ptr<VxCtp> no_unit_ = std::make_shared<VxCtp>("", "", "", "", "plain", "", 0);
 };

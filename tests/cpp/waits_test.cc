@@ -196,6 +196,38 @@ TEST_F(Waits, ShortenedLimitTimesOutSooner) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST_F(Waits, StepAfterEachRunComesBeforeTheNextTestHoldingTheLock) {
+  int runs = 0;
+  int steps = 0;
+  EXPECT_CALL(*api_, RunOnce(kWaitUntilSliceMs)).Times(3).WillRepeatedly([&](int64_t) {
+    EXPECT_EQ(steps, runs);  // the step of the previous run came before this run
+    ++runs;
+    return false;
+  });
+  WaitUntil<ReleaseGil>(
+      api_, [&] { return steps == 3; }, kWaitUntilLimit, kWaitUntilTimeoutText,
+      [&] {
+        EXPECT_TRUE(MainThreadHoldsGil());
+        EXPECT_EQ(runs, steps + 1);
+        ++steps;
+      });
+  EXPECT_EQ(steps, 3);
+}
+
+TEST_F(Waits, TimeOutCarriesTheCallersText) {
+  FakeSteadyClock::elapsed = {};
+  EXPECT_CALL(*api_, RunOnce(kWaitUntilSliceMs)).WillRepeatedly([&](int64_t slice_ms) {
+    FakeSteadyClock::elapsed += std::chrono::milliseconds(slice_ms);
+    return false;
+  });
+  try {
+    WaitUntil<ReleaseGil, FakeSteadyClock>(api_, [] { return false; }, std::chrono::milliseconds(100), "获取超时");
+    FAIL() << "the wait did not time out";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "获取超时");
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Signal checks between runs (Ctrl-C), always with the lock held
 
@@ -245,6 +277,39 @@ TEST_F(Waits, RequestKeepsTheLockReleasedAndChecksNoSignal) {
   });
   SyncRequestReleasingGil<SignalPolicy>(api_, command);
   EXPECT_EQ(SignalPolicy::checks, 0);
+}
+
+/// Keeps the lock, as the serial subscriptions' policy does; counts signal checks like `SignalPolicy`.
+struct HeldSignalPolicy {
+  static void CheckSignals() { SignalPolicy::CheckSignals(); }
+};
+
+TEST_F(Waits, RequestUnderAHoldingPolicyRunsWithTheLockHeld) {
+  SignalPolicy::Reset(1);
+  auto command = std::make_shared<pxlib::md::SubscribeChartLatest>();
+  EXPECT_CALL(*api_, SendCommand(_)).WillOnce([](std::shared_ptr<pxlib::UserCommand>) {
+    EXPECT_TRUE(MainThreadHoldsGil());
+  });
+  int runs = 0;
+  EXPECT_CALL(*api_, RunOnce(kSyncRequestSliceMs)).Times(2).WillRepeatedly([&](int64_t) {
+    EXPECT_TRUE(MainThreadHoldsGil());
+    if (++runs == 2) command->status = pxlib::kCommandFinished;
+    return false;
+  });
+  SendAndRunUntilFinished<HeldSignalPolicy>(api_, command);
+  EXPECT_EQ(SignalPolicy::checks, 0);
+}
+
+TEST_F(Waits, WaitUnderAHoldingPolicyRunsWithTheLockHeldAndChecksSignals) {
+  SignalPolicy::Reset(3);
+  int runs = 0;
+  EXPECT_CALL(*api_, RunOnce(kWaitUntilSliceMs)).Times(2).WillRepeatedly([&](int64_t) {
+    EXPECT_TRUE(MainThreadHoldsGil());
+    ++runs;
+    return false;
+  });
+  EXPECT_THROW(WaitUntil<HeldSignalPolicy>(api_, [] { return false; }), Interrupted);
+  EXPECT_EQ(runs, 2);
 }
 
 // RunInSlices: one long run cut into short ones, the lock held throughout.

@@ -64,3 +64,28 @@ def wait_finished(api, order, seconds=10):
     deadline = time.time() + seconds
     while order.status != "FINISHED":
         assert api.wait_update(deadline), "order did not finish"
+
+
+def make_api(env, account=None, **kwargs):
+    """A live VxApi over `env`'s data set as the kit's user, quiet unless told otherwise; its account is a
+    VxSim named "sim" unless `account` is given."""
+    import vxsdk2
+    kwargs.setdefault("disable_print", True)
+    account = account if account is not None else vxsdk2.VxSim(account_id="sim")
+    return vxsdk2.VxApi(account, auth=AUTH, _md_url=env.md_url, **kwargs)
+
+
+def drain(api):
+    """Run until nothing changes for a short while, so the next update is the caller's own."""
+    while api.wait_update(time.time() + 0.2):
+        pass
+
+
+def run_until(api, done, seconds=10, on_update=None):
+    """Run the api object in half-second waits until `done()` holds, calling `on_update` after each update that
+    changed something; fail after `seconds`."""
+    deadline = time.time() + seconds
+    while not done():
+        assert time.time() < deadline, "condition not reached"
+        if api.wait_update(time.time() + 0.5) and on_update:
+            on_update()

@@ -1,4 +1,4 @@
-"""Shared fixtures: the test kit on sys.path and the test-only extension modules."""
+"""Shared fixtures: the test kit on sys.path, the test-only extension modules and api objects over the stand-in."""
 import glob
 import importlib
 import os
@@ -8,6 +8,8 @@ import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tests"))
+
+from kit import api_env  # noqa: E402  (found through the path above)
 
 
 @pytest.fixture(scope="session")
@@ -37,3 +39,17 @@ def import_test_module(test_modules_dir):
 def nodes(import_test_module):
     """The test-only module that makes data nodes for the vxsdk2 record views."""
     return import_test_module("vxsdk2_nodes")
+
+
+@pytest.fixture
+def env(tmp_path, monkeypatch):
+    """A private stand-in configuration and data set for one test, the stand-in of this process aimed at it."""
+    return api_env.make_env(tmp_path, monkeypatch)
+
+
+@pytest.fixture
+def api(env):
+    """A live api object over `env` with a simulated account, closed at the end of the test."""
+    api = api_env.make_api(env)
+    yield api
+    api.close()

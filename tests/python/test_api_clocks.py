@@ -16,11 +16,6 @@ BEFORE_DATA_NS = 1709222400 * 10**9
 LAST_TICK = "2024-03-08 14:57:00.000000"
 
 
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
 def live_api(env, account_id="live"):
     return VxApi(VxSim(account_id=account_id), auth=AUTH, _md_url=env.md_url, disable_print=True)
 

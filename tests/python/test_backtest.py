@@ -51,15 +51,9 @@ def test_refuses_other_arguments(args):
 
 # --- a back-test over the bundled data set ------------------------------------------------------
 
-from kit import api_env  # noqa: E402
 from kit.api_env import AUTH  # noqa: E402
 
 SYMBOL = "SHFE.cu2405"
-
-
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
 
 
 def run_until_finished(api, on_step):

@@ -7,31 +7,11 @@ import pytest
 
 import vxsdk2
 from vxsdk2 import VxApi, VxMarketMaker, VxSim
-from kit import api_env
-from kit.api_env import AUTH
+from kit.api_env import AUTH, run_until
 
 SYMBOL = "DCE.m2409"  # price tick 1
 ALL_DAY = [("000000", "240000")]
 RUNNING = "运行中: 做市运行中"
-
-
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
-def api(env):
-    api = VxApi(VxSim(account_id="mm"), auth=AUTH, _md_url=env.md_url, disable_print=True)
-    yield api
-    api.close()
-
-
-def run_until(api, done, seconds=10):
-    deadline = time.time() + seconds
-    while not done():
-        assert time.time() < deadline, "condition not reached"
-        api.wait_update(time.time() + 0.5)
 
 
 def alive(api):

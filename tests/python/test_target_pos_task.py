@@ -9,35 +9,10 @@ import pytest
 import vxsdk2
 from vxsdk2 import TargetPosTask, VxApi, VxLm, VxSim
 from kit import api_env
-from kit.api_env import AUTH
+from kit.api_env import AUTH, make_api, run_until
 
 DCE = "DCE.m2409"
 SHFE = "SHFE.cu2405"
-
-
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-def make_api(env, account=None, **kwargs):
-    account = account if account is not None else VxSim(account_id="tp")
-    return VxApi(account, auth=AUTH, _md_url=env.md_url, disable_print=True, **kwargs)
-
-
-@pytest.fixture
-def api(env):
-    api = make_api(env)
-    yield api
-    api.close()
-
-
-def run_until(api, done, seconds=10, on_update=None):
-    deadline = time.time() + seconds
-    while not done():
-        assert time.time() < deadline, "condition not reached"
-        if api.wait_update(time.time() + 0.5) and on_update:
-            on_update()
 
 
 def hands(position):

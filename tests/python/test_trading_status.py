@@ -12,7 +12,7 @@ import pytest
 
 import vxsdk2
 from kit import api_env, standin, trading_status_service
-from kit.api_env import AUTH, PASSWORD, USER
+from kit.api_env import AUTH, PASSWORD, USER, drain
 from kit.https_server import make_certificates
 
 SYMBOL = "SHFE.cu2405"
@@ -85,12 +85,6 @@ def wait_probe(import_test_module):
     return import_test_module("vxsdk2_wait_probe")
 
 
-def settle(api):
-    """Run until nothing changes for a short while, so the next update is the test's own."""
-    while api.wait_update(time.time() + 0.2):
-        pass
-
-
 def changed_update(env, api):
     """Push a tick of the quoted symbol and run one update that reports the change."""
     env.push_tick(QUOTED, last_price=3300 + time.monotonic() % 100, bid_price1=3000, ask_price1=3001)
@@ -104,7 +98,7 @@ def subscribe_and_settle(server, api, first_status):
     api.get_quote(QUOTED)
     status = api.get_trading_status(SYMBOL)
     assert [next_message(server), next_message(server)] == [subscription(SYMBOL), PEEK]
-    settle(api)
+    drain(api)
     return status
 
 
@@ -181,7 +175,7 @@ def test_before_trading_counts_as_auction_only_once_the_instrument_has_two_snaps
     assert [status.trade_status, unknown.trade_status, halted.trade_status] == ["NOTRADING"] * 3
 
     api.get_quote(SYMBOL)  # its first quote publishes the instrument a second time
-    settle(api)
+    drain(api)
     server.send(push(statuses))
     while next_message(server) != PEEK:
         pass
@@ -197,7 +191,7 @@ def test_service_closing_leaves_the_api_object_working_without_reconnecting(serv
     server.close_connections()
     server.next_event("closed")
 
-    settle(api)
+    drain(api)
     changed_update(env, api)
     assert status.trade_status == "CONTINOUS"
     assert api.get_trading_status(SYMBOL) is status  # it has a status: nothing to wait for

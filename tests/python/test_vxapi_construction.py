@@ -15,11 +15,6 @@ DISCLAIMER_MARK = "免责声明"
 
 
 @pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
 def make_api(env):
     """Build api objects over the private data set; close them at the end of the test."""
     made = []

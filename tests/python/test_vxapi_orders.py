@@ -10,18 +10,6 @@ from kit.api_env import AUTH, USER, wait_finished
 SYMBOL = "DCE.m2409"
 
 
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
-def api(env):
-    api = VxApi(VxSim(account_id="orders"), auth=AUTH, _md_url=env.md_url, disable_print=True)
-    yield api
-    api.close()
-
-
 def test_limit_order_fills_and_views_change(api):
     quote = api.get_quote(SYMBOL)
     account = api.get_account()

@@ -6,27 +6,9 @@ import weakref
 import pytest
 
 from vxsdk2 import VxApi, VxSim
-from kit import api_env
-from kit.api_env import AUTH
+from kit.api_env import AUTH, drain
 
 SYMBOL = "SHFE.cu2405"
-
-
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
-def api(env):
-    api = VxApi(VxSim(account_id="serials"), auth=AUTH, _md_url=env.md_url, disable_print=True)
-    yield api
-    api.close()
-
-
-def drain(api):
-    while api.wait_update(time.time() + 0.2):
-        pass
 
 
 def test_frames_refresh_and_is_changing(env, api):

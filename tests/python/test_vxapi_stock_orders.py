@@ -19,11 +19,6 @@ ORDINARY_NAMES = ("get_account", "get_order", "get_trade", "get_position", "inse
 
 
 @pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
 def restore_ordinary_names():
     """Securities mode rebinds the class for the whole process; put the ordinary methods back afterwards."""
     saved = {name: VxApi.__dict__[name] for name in ORDINARY_NAMES}

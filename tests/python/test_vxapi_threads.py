@@ -6,7 +6,7 @@ import time
 import pytest
 
 import vxsdk2
-from vxsdk2 import VxApi, VxSim
+from vxsdk2 import VxSim
 from kit import api_env, bound_surface, isolated
 from kit.api_env import AUTH
 
@@ -19,18 +19,13 @@ API_MEMBERS = [m for m in bound_surface.bound_members(vxsdk2)
 
 
 @pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
 def sim():
     return VxSim(account_id="threads")
 
 
 @pytest.fixture
 def api(env, sim):
-    api = VxApi(sim, auth=AUTH, _md_url=env.md_url, disable_print=True)
+    api = api_env.make_api(env, sim)
     yield api
     api.close()
 

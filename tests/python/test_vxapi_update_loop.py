@@ -4,28 +4,9 @@ import time
 import pytest
 
 from vxsdk2 import VxApi, VxSim
-from kit import api_env
-from kit.api_env import AUTH
+from kit.api_env import AUTH, drain
 
 SYMBOL = "DCE.m2409"
-
-
-@pytest.fixture
-def env(tmp_path, monkeypatch):
-    return api_env.make_env(tmp_path, monkeypatch)
-
-
-@pytest.fixture
-def api(env):
-    api = VxApi(VxSim(account_id="loop"), auth=AUTH, _md_url=env.md_url, disable_print=True)
-    yield api
-    api.close()
-
-
-def drain(api):
-    """Run until nothing changes for a short while, so the next update is the test's own."""
-    while api.wait_update(time.time() + 0.2):
-        pass
 
 
 def push_and_wait(env, api, **fields):
