@@ -176,6 +176,14 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
   Publish(context);
 }
 
+int64_t TradingEngine::OpenDaySettlement() {
+  if (settlement_day_ != trading_day_) {
+    settlement_day_ = trading_day_;
+    settlement_at_ = SettlementTime(trading_day_);
+  }
+  return settlement_at_;
+}
+
 void TradingEngine::NoteReplayStart(EngineContext& context) {
   if (replay_start_ < 0 && context.IsBacktest()) replay_start_ = context.Now();
 }
@@ -204,7 +212,7 @@ bool TradingEngine::Step(EngineContext& context) {
   }
   // Without a calendar the open day settles at its own 17:00.
   if (context.IsBacktest() && !trading_day_.empty()) {
-    const int64_t settles_at = SettlementTime(trading_day_);
+    const int64_t settles_at = OpenDaySettlement();
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
   std::set<std::string> trading;
