@@ -18,6 +18,17 @@ CommandOutcome OutcomeOf(const TradeOutcome& outcome) {
   return CommandOutcome::Failure(outcome.code, outcome.text);
 }
 
+// The futures and the securities login records carry the same two flags.
+template <class Record>
+void PublishLogins(EngineContext& context, const std::vector<LoginStatus>& logins) {
+  for (const LoginStatus& login : logins) {
+    auto record = std::make_shared<Record>();
+    record->connected = login.connected;
+    record->ready = login.ready;
+    ReplaceRecordAndNotify<Record>(context, login.key, std::move(record));
+  }
+}
+
 }  // namespace
 
 int64_t SettlementTime(const std::string& trading_day) {
@@ -240,12 +251,7 @@ bool TradingEngine::Publish(EngineContext& context) {
   StockChanges stock = securities_.TakeChanges();
   if (changes.empty() && stock.empty()) return false;
   NodeDb& db = context.Db();
-  for (const LoginStatus& login : changes.logins) {
-    auto record = std::make_shared<future::LoginState>();
-    record->connected = login.connected;
-    record->ready = login.ready;
-    ReplaceRecordAndNotify<future::LoginState>(context, login.key, std::move(record));
-  }
+  PublishLogins<future::LoginState>(context, changes.logins);
   for (const RateState& rate : changes.rates) {
     ReplaceRecordAndNotify<future::RateRecord>(context, rate.key + "|" + rate.instrument_id, RateRecordOf(rate));
   }
@@ -263,12 +269,7 @@ bool TradingEngine::Publish(EngineContext& context) {
     ReplaceRecordAndNotify<future::Account>(context, funds.key + "|" + std::to_string(funds.unit) + "|CNY",
                                             AccountRecord(funds));
   }
-  for (const LoginStatus& login : stock.logins) {
-    auto record = std::make_shared<security::LoginState>();
-    record->connected = login.connected;
-    record->ready = login.ready;
-    ReplaceRecordAndNotify<security::LoginState>(context, login.key, std::move(record));
-  }
+  PublishLogins<security::LoginState>(context, stock.logins);
   for (const StockOrderState& order : stock.orders) {
     ReplaceRecordAndNotify<security::Order>(context, order.key + "|" + order.order_id,
                                             StockOrderRecord(order, db.GetNode<md::Instrument>(order.Symbol())));
