@@ -169,7 +169,9 @@ def nautilus_worker(directory, strategy):
     # The timing covers reading the file into ticks, as the other systems' runs do.
     started = time.perf_counter()
     venue = Venue("SIM")
-    instrument = TestInstrumentProvider.es_future(2024, 9, venue)  # a futures contract; only its prices matter
+    # A futures contract trading from 2023-12 to 2026-06, over every generated set (it fills nothing outside
+    # those dates); only its prices matter.
+    instrument = TestInstrumentProvider.es_future(2026, 6, venue)
     china = datetime.timezone(datetime.timedelta(hours=8))
     first_ns = int(datetime.datetime.combine(START - datetime.timedelta(days=1), datetime.time(18), china).timestamp()
                    ) * 1_000_000_000
