@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <locale>
+#include <map>
 #include <numeric>
 #include <sstream>
 #include <utility>
@@ -158,6 +159,21 @@ std::optional<double> ProfitReport::VolumeMultiple(const std::string& symbol) co
 
 void ProfitReport::MatchCloses() {
   ProfitStatistics& statistics = *statistics_;
+  // Each closing trade walks the opening trades of its symbol and wanted direction in order. An opening trade
+  // already consumed matches 0 hands and adds nothing, so the walk starts at the first one with hands left and
+  // stops when the close is filled: linear in the trades instead of closes times opens. Only a non-finite
+  // price or multiplier makes 0 hands add something (0 times infinity); such a group is walked whole.
+  struct OpenGroup {
+    std::vector<pxlib::future::Trade*> opens;
+    std::size_t first_left = 0;
+    bool finite = true;
+  };
+  std::map<std::pair<std::string, int32_t>, OpenGroup> groups;
+  for (pxlib::future::Trade& open : opens_) {
+    OpenGroup& group = groups[{SymbolOf(open), open.direction}];
+    group.opens.push_back(&open);
+    group.finite = group.finite && std::isfinite(open.price) && open.volume >= 0;
+  }
   for (const pxlib::future::Trade& close : closes_) {
     const std::string symbol = SymbolOf(close);
     // Without a published instrument there is no multiplier to value the hands with.
@@ -165,12 +181,18 @@ void ProfitReport::MatchCloses() {
     if (!multiple) continue;
     const bool closing_sell = close.direction == kSell;
     const int32_t wanted = closing_sell ? kBuy : kSell;
+    const auto found = groups.find({symbol, wanted});
+    if (found == groups.end()) continue;
+    OpenGroup& group = found->second;
+    const bool whole = !group.finite || !std::isfinite(close.price) || !std::isfinite(*multiple) || close.volume < 0;
     int32_t remaining = close.volume;
-    for (pxlib::future::Trade& open : opens_) {
-      if (open.direction != wanted || SymbolOf(open) != symbol) continue;
+    for (std::size_t index = whole ? 0 : group.first_left; index < group.opens.size(); ++index) {
+      if (!whole && remaining == 0) break;
+      pxlib::future::Trade& open = *group.opens[index];
       const int32_t matched = std::min(open.volume, remaining);
       open.volume -= matched;
       remaining -= matched;
+      if (!whole && open.volume == 0 && index == group.first_left) ++group.first_left;
       const double gain = closing_sell ? close.price - open.price : open.price - close.price;
       if (gain >= 0) {
         statistics.winning_volume += matched;

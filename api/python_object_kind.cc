@@ -1,6 +1,7 @@
 // Kinds of Python object by type name; see python_object_kind.h.
 #include "api/python_object_kind.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -25,10 +26,26 @@ constexpr std::pair<std::string_view, PythonObjectKind> kKindsByTypeName[] = {
     {"SecuritiesOrder", PythonObjectKind::kSecuritiesOrder},
 };
 
+// Return `type(obj).__name__`. It is asked on every change test of every step, so it is read from the type
+// object itself (a class's stored name, or a built-in's name after its module path) instead of through an
+// attribute lookup.
+std::string TypeNameOf(py::handle obj) {
+  PyTypeObject* type = Py_TYPE(obj.ptr());
+  if (PyType_HasFeature(type, Py_TPFLAGS_HEAPTYPE)) {
+    Py_ssize_t size = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(reinterpret_cast<PyHeapTypeObject*>(type)->ht_name, &size);
+    if (text != nullptr) return std::string(text, static_cast<std::size_t>(size));
+    PyErr_Clear();  // a name that has no UTF-8 form: ask Python as usual
+    return py::str(py::type::handle_of(obj).attr("__name__")).cast<std::string>();
+  }
+  const char* dot = std::strrchr(type->tp_name, '.');
+  return dot != nullptr ? std::string(dot + 1) : std::string(type->tp_name);
+}
+
 }  // namespace
 
 PythonObjectKind KindOf(py::handle obj) {
-  const auto name = py::str(py::type::handle_of(obj).attr("__name__")).cast<std::string>();
+  const std::string name = TypeNameOf(obj);
   for (const auto& [type_name, kind] : kKindsByTypeName) {
     if (type_name == name) return kind;
   }

@@ -12,6 +12,7 @@
 #include "api/serial_subscription.h"
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
+#include "objects/quote_view.h"
 
 namespace VxSdk2 {
 
@@ -41,6 +42,16 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
     return !(std::fabs(new_value - old_value) < kFieldEpsilon);
   }
   return getter(true).not_equal(getter(false));
+}
+
+/// The key of a `Quote` object: read from its node when it is the module's own class (as its `_key` property
+/// does, without a Python call on every change test), else through the attribute.
+std::string QuoteKeyOf(py::handle obj) {
+  using QuoteContent = pxlib::ContentNode<pxlib::md::Instrument>;
+  if (py::type::handle_of(obj).is(py::type::of<QuoteContent>())) {
+    return QuoteKey(obj.cast<QuoteNode>());
+  }
+  return obj.attr("_key").cast<std::string>();
 }
 
 bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
@@ -134,7 +145,7 @@ bool VxPythonApi::IsChangingObject(py::object obj) {
       return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
                               py::str(obj.attr("_key")).cast<std::string>(), nullptr);
     case PythonObjectKind::kQuote: {
-      const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+      const auto found = quotes_.find(QuoteKeyOf(obj));
       return found != quotes_.end() && !found->second->impl()->third().empty();
     }
     case PythonObjectKind::kAccount: {
@@ -180,7 +191,7 @@ bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
       return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
                               py::str(obj.attr("_key")).cast<std::string>(), &key);
     case PythonObjectKind::kQuote: {
-      const auto found = quotes_.find(obj.attr("_key").cast<std::string>());
+      const auto found = quotes_.find(QuoteKeyOf(obj));
       return found != quotes_.end() && !found->second->impl()->third().empty() && IsFieldChanging(obj, key);
     }
     case PythonObjectKind::kAccount: {

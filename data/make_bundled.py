@@ -7,7 +7,7 @@ from a market. Run it again to reproduce the set byte for byte:  python3 data/ma
 Longer or denser sets of the same shape (for benchmarks) go elsewhere:
     python3 data/make_bundled.py --days 500 --density 10 --out /tmp/set
 --days gives the number of trading days (weekdays from 2024-03-04 on), --density how many times as many
-ticks each session holds. Instruments that would expire within a longer set expire after it instead.
+ticks each session holds (240: a tick every 0.75 s for futures, about 27,600 a day for DCE.m2409). Instruments that would expire within a longer set expire after it instead.
 """
 import argparse
 import csv
@@ -161,16 +161,16 @@ def session_minutes(periods):
         yield h0 * 60 + m0, h1 * 60 + m1
 
 
-def tick_times(entry, day, step_seconds):
-    """Yield the local times of a trading day's ticks: the night session first (on the evening of the weekday
-    before), then the day session."""
+def tick_times(entry, day, step_ms):
+    """Yield the local times of a trading day's ticks, `step_ms` milliseconds apart: the night session first (on
+    the evening of the weekday before), then the day session."""
     trading_day = dt.date.fromisoformat(day)
     night_base = dt.datetime.combine(previous_weekday(trading_day), dt.time())
     day_base = dt.datetime.combine(trading_day, dt.time())
     for base, periods in ((night_base, entry["trading_time"]["night"]), (day_base, entry["trading_time"]["day"])):
         for start, end in session_minutes(periods):
-            for second in range(start * 60, end * 60, step_seconds):
-                yield base + dt.timedelta(seconds=second + (0.5 if second == start * 60 else 0))
+            for ms in range(start * 60_000, end * 60_000, step_ms):
+                yield base + dt.timedelta(milliseconds=ms + (500 if ms == start * 60_000 else 0))
 
 
 def option_value(entry, underlying_price):
@@ -189,7 +189,7 @@ def write_ticks(rng, entries, directory, days, density):
     for entry in entries:
         if entry["ins_class"] in ("CONT", "OPTION") or entry.get("expired"):
             continue
-        step = (300 if entry["ins_class"] in ("STOCK", "INDEX") else 180) // density
+        step = (300_000 if entry["ins_class"] in ("STOCK", "INDEX") else 180_000) // density
         price = entry["_price"]
         tick, decs = entry["price_tick"], entry["price_decs"]
         multiple = entry["volume_multiple"]
@@ -273,7 +273,7 @@ def outlive(entries, last_day):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--days", type=int, default=BUNDLED_DAYS, help="trading days (default %(default)s)")
-    parser.add_argument("--density", type=int, default=1, choices=(1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 60),
+    parser.add_argument("--density", type=int, default=1, choices=(1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 60, 120, 240),
                         help="times as many ticks per session (default %(default)s)")
     parser.add_argument("--out", help="directory to write (default: data/bundled)")
     options = parser.parse_args()

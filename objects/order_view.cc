@@ -20,9 +20,9 @@ std::string CurrentCodeName(const NodePtr<T>& node, std::int32_t T::*code, const
 
 std::string OrderStatusName(std::int32_t code) {
   switch (code) {
-    case 0:
+    case pxlib::future::kOrderAlive:
       return "ALIVE";
-    case 1:
+    case pxlib::future::kOrderFinished:
       return "FINISHED";
     default:
       return kUnknownOrderStatus;

@@ -86,7 +86,7 @@ void FuturesEngine::Login(const std::string& key, int32_t login_kind, double bal
   }
   book.login.connected = true;
   book.login.ready = ready;
-  dirty_logins_.insert(key);
+  dirty_logins_.Mark(key);
   TouchAccount(key, 0);
 }
 
@@ -129,7 +129,7 @@ TradeOutcome FuturesEngine::SetRate(const std::string& key, const std::string& i
     state.instrument_id = instrument_id;
   }
   (margin ? state.margin : state.commission) = {rate};
-  dirty_rates_.insert(rate_key);
+  dirty_rates_.Mark(rate_key);
   // Held positions follow the new margin at once.
   for (auto& [position_key, position] : positions_) {
     if (position.key == key && position.instrument_id == instrument_id) {
@@ -603,18 +603,18 @@ const OrderState* FuturesEngine::FindOrder(const std::string& key, const std::st
 }
 
 void FuturesEngine::TouchAccount(const std::string& key, int32_t unit) {
-  dirty_funds_.insert({key, unit});
-  dirty_funds_.insert({key, 0});
+  dirty_funds_.Mark({key, unit});
+  dirty_funds_.Mark({key, 0});
   auto account = accounts_.find(key);
   if (account != accounts_.end()) account->second.units[unit];
 }
 
 void FuturesEngine::TouchPosition(const PositionState& position) {
-  dirty_positions_.insert(PositionKeyOf(position.key, position.unit, position.Symbol()));
+  dirty_positions_.Mark(PositionKeyOf(position.key, position.unit, position.Symbol()));
   TouchAccount(position.key, position.unit);
 }
 
-void FuturesEngine::TouchOrder(const OrderState& order) { dirty_orders_.insert(OrderKeyOf(order.key, order.order_id)); }
+void FuturesEngine::TouchOrder(const OrderState& order) { dirty_orders_.Mark(OrderKeyOf(order.key, order.order_id)); }
 
 void FuturesEngine::SyncUnitFile(const PositionState& position) {
   if (!units_ || position.unit == 0) return;
@@ -624,31 +624,24 @@ void FuturesEngine::SyncUnitFile(const PositionState& position) {
 
 FuturesChanges FuturesEngine::TakeChanges() {
   FuturesChanges changes;
-  for (const std::string& key : dirty_logins_) changes.logins.push_back(accounts_.at(key).login);
-  for (const std::string& key : dirty_rates_) changes.rates.push_back(rates_.at(key));
-  for (const std::string& key : dirty_orders_) changes.orders.push_back(orders_.at(key));
-  for (const std::string& key : dirty_positions_) {
+  dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
+  dirty_rates_.TakeStates(rates_, changes.rates);
+  dirty_orders_.TakeStates(orders_, changes.orders);
+  dirty_positions_.TakeEach([&](const std::string& key) {
     const PositionState& position = positions_.at(key);
     SyncUnitFile(position);
     changes.positions.push_back(position);
-  }
+  });
   // Funds are derived figures: publish only those that moved, so an idle pass changes nothing.
-  for (const auto& unit_key : dirty_funds_) {
+  dirty_funds_.TakeEach([&](const std::pair<std::string, int32_t>& unit_key) {
     FundsState funds = Funds(unit_key.first, unit_key.second);
     auto [it, first] = published_funds_.try_emplace(unit_key, funds);
-    if (!first && SameFunds(it->second, funds)) continue;
+    if (!first && SameFunds(it->second, funds)) return;
     it->second = funds;
     changes.funds.push_back(std::move(funds));
-  }
-  changes.trades = std::move(new_trades_);
-  changes.notices = std::move(new_notices_);
-  dirty_logins_.clear();
-  dirty_rates_.clear();
-  dirty_orders_.clear();
-  dirty_positions_.clear();
-  dirty_funds_.clear();
-  new_trades_.clear();
-  new_notices_.clear();
+  });
+  changes.trades = TakeAll(new_trades_);
+  changes.notices = TakeAll(new_notices_);
   return changes;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pxlib/account_history.h"
+#include "pxlib/dirty_keys.h"
 #include "pxlib/futures_model.h"
 #include "pxlib/trading_unit_file.h"
 
@@ -134,11 +135,11 @@ class FuturesEngine {
   uint32_t order_sequence_ = 0;
   int32_t trade_sequence_ = 0;
 
-  std::set<std::string> dirty_logins_;
-  std::set<std::string> dirty_rates_;
-  std::set<std::string> dirty_orders_;
-  std::set<std::string> dirty_positions_;
-  std::set<std::pair<std::string, int32_t>> dirty_funds_;
+  DirtyKeys<std::string> dirty_logins_;
+  DirtyKeys<std::string> dirty_rates_;
+  DirtyKeys<std::string> dirty_orders_;
+  DirtyKeys<std::string> dirty_positions_;
+  DirtyKeys<std::pair<std::string, int32_t>> dirty_funds_;
   std::map<std::pair<std::string, int32_t>, FundsState> published_funds_;
   std::vector<TradeState> new_trades_;
   std::vector<NoticeText> new_notices_;

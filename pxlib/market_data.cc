@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "core/node_db.h"
 #include "core/trading_codes.h"
@@ -384,8 +386,9 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
     ++feed.file_released;
     apply(released, true);
   }
-  std::deque<TickRow> pushed;
-  pushed.swap(feed.pushed);
+  // Taken out before applying (a sink may push again); held here because `last` may point into it.
+  std::vector<TickRow> pushed(std::make_move_iterator(feed.pushed.begin()), std::make_move_iterator(feed.pushed.end()));
+  feed.pushed.clear();
   for (auto& tick : pushed) apply(tick, false);
   if (last == nullptr) return false;
 

@@ -39,8 +39,8 @@ void SecuritiesEngine::Login(const std::string& key, double balance, bool ready)
   }
   it->second.login.connected = true;
   it->second.login.ready = ready;
-  dirty_logins_.insert(key);
-  dirty_funds_.insert(key);
+  dirty_logins_.Mark(key);
+  dirty_funds_.Mark(key);
 }
 
 bool SecuritiesEngine::IsLoggedIn(const std::string& key) const {
@@ -57,8 +57,8 @@ void SecuritiesEngine::UpdateQuote(const QuoteState& quote) {
     if (position.Symbol() != symbol || position.last_price == quote.last_price) continue;
     position.last_price = quote.last_price;
     Revalue(position);
-    dirty_positions_.insert(position_key);
-    dirty_funds_.insert(position.key);
+    dirty_positions_.Mark(position_key);
+    dirty_funds_.Mark(position.key);
   }
 }
 
@@ -112,12 +112,12 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
     const int32_t free = held == positions_.end() ? 0 : held->second.volume - held->second.frozen;
     if (request.volume > free) return RefuseWithRecord(std::move(order), "可卖数量不足");
     held->second.frozen += request.volume;
-    dirty_positions_.insert(held->first);
+    dirty_positions_.Mark(held->first);
   }
   order.status = security::kOrderAlive;
   order.status_msg = "报单已提交";
-  dirty_orders_.insert(KeyOf(key, id));
-  dirty_funds_.insert(key);
+  dirty_orders_.Mark(KeyOf(key, id));
+  dirty_funds_.Mark(key);
   orders_[KeyOf(key, id)] = std::move(order);
   return {};
 }
@@ -127,7 +127,7 @@ TradeOutcome SecuritiesEngine::RefuseWithRecord(StockOrderState order, std::stri
   order.status_msg = text;
   order.frozen_balance = order.frozen_fee = 0;
   new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
-  dirty_orders_.insert(KeyOf(order.key, order.order_id));
+  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
   orders_[KeyOf(order.key, order.order_id)] = std::move(order);
   return {kBusinessRefusal, std::move(text)};
 }
@@ -145,14 +145,14 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
     auto held = positions_.find(KeyOf(order.key, order.Symbol()));
     if (held != positions_.end()) {
       held->second.frozen -= order.volume_left;
-      dirty_positions_.insert(held->first);
+      dirty_positions_.Mark(held->first);
     }
   }
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = std::move(message);
-  dirty_orders_.insert(KeyOf(order.key, order.order_id));
-  dirty_funds_.insert(order.key);
+  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
+  dirty_funds_.Mark(order.key);
 }
 
 bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
@@ -227,7 +227,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.real_profit_today += profit;
   }
   Revalue(position);
-  dirty_positions_.insert(it->first);
+  dirty_positions_.Mark(it->first);
 
   StockTradeState trade;
   trade.key = order.key;
@@ -251,8 +251,8 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = "全部成交";
-  dirty_orders_.insert(KeyOf(order.key, order.order_id));
-  dirty_funds_.insert(order.key);
+  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
+  dirty_funds_.Mark(order.key);
 }
 
 void SecuritiesEngine::Revalue(StockPositionState& position) const {
@@ -269,7 +269,7 @@ void SecuritiesEngine::Settle(const std::string& trading_day) {
   for (auto& [key, book] : accounts_) {
     book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
     book.real_profit_today = 0;
-    dirty_funds_.insert(key);
+    dirty_funds_.Mark(key);
   }
   for (auto& [position_key, position] : positions_) {
     position.volume_his = position.volume;
@@ -277,7 +277,7 @@ void SecuritiesEngine::Settle(const std::string& trading_day) {
     position.buy_balance_today = position.buy_fee_today = 0;
     position.sell_balance_today = position.sell_fee_today = 0;
     position.real_profit_today = 0;
-    dirty_positions_.insert(position_key);
+    dirty_positions_.Mark(position_key);
   }
 }
 
@@ -329,18 +329,12 @@ const StockOrderState* SecuritiesEngine::FindOrder(const std::string& key, const
 
 StockChanges SecuritiesEngine::TakeChanges() {
   StockChanges changes;
-  for (const std::string& key : dirty_logins_) changes.logins.push_back(accounts_.at(key).login);
-  for (const std::string& key : dirty_orders_) changes.orders.push_back(orders_.at(key));
-  for (const std::string& key : dirty_positions_) changes.positions.push_back(positions_.at(key));
-  for (const std::string& key : dirty_funds_) changes.funds.push_back(Funds(key));
-  changes.trades = std::move(new_trades_);
-  changes.notices = std::move(new_notices_);
-  dirty_logins_.clear();
-  dirty_orders_.clear();
-  dirty_positions_.clear();
-  dirty_funds_.clear();
-  new_trades_.clear();
-  new_notices_.clear();
+  dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
+  dirty_orders_.TakeStates(orders_, changes.orders);
+  dirty_positions_.TakeStates(positions_, changes.positions);
+  dirty_funds_.TakeEach([&](const std::string& key) { changes.funds.push_back(Funds(key)); });
+  changes.trades = TakeAll(new_trades_);
+  changes.notices = TakeAll(new_notices_);
   return changes;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pxlib/dirty_keys.h"
 #include "pxlib/futures_model.h"
 
 namespace pxlib::standin {
@@ -172,10 +173,10 @@ class SecuritiesEngine {
   uint32_t order_sequence_ = 0;
   uint32_t trade_sequence_ = 0;
 
-  std::set<std::string> dirty_logins_;
-  std::set<std::string> dirty_orders_;
-  std::set<std::string> dirty_positions_;
-  std::set<std::string> dirty_funds_;
+  DirtyKeys<std::string> dirty_logins_;
+  DirtyKeys<std::string> dirty_orders_;
+  DirtyKeys<std::string> dirty_positions_;
+  DirtyKeys<std::string> dirty_funds_;
   std::vector<StockTradeState> new_trades_;
   std::vector<NoticeText> new_notices_;
 };

@@ -199,7 +199,7 @@ bool StandinApi::RunPass() {
   bool finished_any = false;
   // Commands sent while this pass runs (by callbacks or handlers) wait for the next pass.
   const size_t count = queue_.size();
-  std::deque<QueuedCommand> still_queued;
+  std::vector<QueuedCommand> still_queued;
   for (size_t i = 0; i < count && !closed_; ++i) {
     QueuedCommand queued = std::move(queue_.front());
     queue_.pop_front();
@@ -285,7 +285,8 @@ bool StandinApi::RunOnce(int64_t timeout_ms) {
   chart_->update_mark = run_number_;
   if (replay_) replay_->BeginReplay();
   const bool single_pass = timeout_ms <= 0 || IsBacktest();
-  const auto deadline = single_pass ? std::chrono::steady_clock::now() : DeadlineAfter(timeout_ms);
+  // A single pass never reads its deadline: the clock is read only for runs that may wait.
+  const auto deadline = single_pass ? std::chrono::steady_clock::time_point{} : DeadlineAfter(timeout_ms);
   bool changed = false;
   bool finished = false;
   for (;;) {

@@ -18,6 +18,17 @@ CommandOutcome OutcomeOf(const TradeOutcome& outcome) {
   return CommandOutcome::Failure(outcome.code, outcome.text);
 }
 
+// The futures and the securities login records carry the same two flags.
+template <class Record>
+void PublishLogins(EngineContext& context, const std::vector<LoginStatus>& logins) {
+  for (const LoginStatus& login : logins) {
+    auto record = std::make_shared<Record>();
+    record->connected = login.connected;
+    record->ready = login.ready;
+    ReplaceRecordAndNotify<Record>(context, login.key, std::move(record));
+  }
+}
+
 }  // namespace
 
 int64_t SettlementTime(const std::string& trading_day) {
@@ -176,6 +187,14 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
   Publish(context);
 }
 
+int64_t TradingEngine::OpenDaySettlement() {
+  if (settlement_day_ != trading_day_) {
+    settlement_day_ = trading_day_;
+    settlement_at_ = SettlementTime(trading_day_);
+  }
+  return settlement_at_;
+}
+
 void TradingEngine::NoteReplayStart(EngineContext& context) {
   if (replay_start_ < 0 && context.IsBacktest()) replay_start_ = context.Now();
 }
@@ -204,7 +223,7 @@ bool TradingEngine::Step(EngineContext& context) {
   }
   // Without a calendar the open day settles at its own 17:00.
   if (context.IsBacktest() && !trading_day_.empty()) {
-    const int64_t settles_at = SettlementTime(trading_day_);
+    const int64_t settles_at = OpenDaySettlement();
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
   std::set<std::string> trading;
@@ -232,12 +251,7 @@ bool TradingEngine::Publish(EngineContext& context) {
   StockChanges stock = securities_.TakeChanges();
   if (changes.empty() && stock.empty()) return false;
   NodeDb& db = context.Db();
-  for (const LoginStatus& login : changes.logins) {
-    auto record = std::make_shared<future::LoginState>();
-    record->connected = login.connected;
-    record->ready = login.ready;
-    ReplaceRecordAndNotify<future::LoginState>(context, login.key, std::move(record));
-  }
+  PublishLogins<future::LoginState>(context, changes.logins);
   for (const RateState& rate : changes.rates) {
     ReplaceRecordAndNotify<future::RateRecord>(context, rate.key + "|" + rate.instrument_id, RateRecordOf(rate));
   }
@@ -255,12 +269,7 @@ bool TradingEngine::Publish(EngineContext& context) {
     ReplaceRecordAndNotify<future::Account>(context, funds.key + "|" + std::to_string(funds.unit) + "|CNY",
                                             AccountRecord(funds));
   }
-  for (const LoginStatus& login : stock.logins) {
-    auto record = std::make_shared<security::LoginState>();
-    record->connected = login.connected;
-    record->ready = login.ready;
-    ReplaceRecordAndNotify<security::LoginState>(context, login.key, std::move(record));
-  }
+  PublishLogins<security::LoginState>(context, stock.logins);
   for (const StockOrderState& order : stock.orders) {
     ReplaceRecordAndNotify<security::Order>(context, order.key + "|" + order.order_id,
                                             StockOrderRecord(order, db.GetNode<md::Instrument>(order.Symbol())));

@@ -50,6 +50,8 @@ class TradingEngine : public Engine {
   void NoteReplayStart(EngineContext& context);
   // File what the engines changed; true when anything was filed.
   bool Publish(EngineContext& context);
+  // Return the settlement time of the open day (0 when it has none), computed once per day.
+  int64_t OpenDaySettlement();
 
   std::shared_ptr<HistoryStore> history_;
   std::shared_ptr<UnitStore> units_;
@@ -57,6 +59,8 @@ class TradingEngine : public Engine {
   SecuritiesEngine securities_;
   std::string trading_day_;  // the latest trading day seen in a quote
   std::string settled_day_;  // the latest trading day settled; a day settles once
+  std::string settlement_day_;  // the day whose settlement time settlement_at_ holds
+  int64_t settlement_at_ = 0;
   int64_t replay_start_ = -1;  // a replay's clock when the engine first ran; -1 live or not yet known
 };
 

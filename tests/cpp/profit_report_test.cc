@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pybind11/embed.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -299,6 +300,61 @@ TEST_F(ProfitReportTest, OpeningVolumesAreUsedUpAcrossClosingTrades) {
   EXPECT_DOUBLE_EQ(s->losing_volume, 1);
   EXPECT_DOUBLE_EQ(s->losing_amount, -500);
   EXPECT_DOUBLE_EQ(s->profit_loss_ratio, 1);
+}
+
+// Many trades of two symbols and both directions, interleaved, with partial fills: the report's figures equal
+// those of the plain rule (every closing trade against every opening trade in order, volumes used up).
+TEST_F(ProfitReportTest, MatchingManyInterleavedTradesFollowsThePlainRule) {
+  const std::map<std::string, double> multiples{{"SHFE.cu2405", 5}, {"DCE.m2409", 10}};
+  std::vector<TradeRow> rows;
+  uint32_t seed = 20240304;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const bool copper = next(2) == 0;
+    rows.push_back({copper ? "SHFE" : "DCE", copper ? "cu2405" : "m2409", next(2) ? "kBuy" : "kSell",
+                    next(3) == 0 ? "kOpen" : (next(2) ? "kClose" : "kCloseToday"), static_cast<int>(1 + next(4)),
+                    static_cast<double>(3000 + next(200))});
+    if (rows.back().offset == std::string("kOpen")) rows.back().volume += 2;  // leave hands for several closes
+  }
+  for (const auto& row : rows) AddTrade(row);
+
+  struct Open {
+    std::string symbol, direction;
+    int volume;
+    double price;
+  };
+  std::vector<Open> opens;
+  for (const auto& row : rows) {
+    if (row.offset == std::string("kOpen")) opens.push_back({row.exchange + "." + row.instrument, row.direction, row.volume, row.price});
+  }
+  double winning_volume = 0, winning_amount = 0, losing_volume = 0, losing_amount = 0;
+  int matched_closes = 0;
+  for (const auto& close : rows) {
+    if (close.offset == std::string("kOpen")) continue;
+    const std::string symbol = close.exchange + "." + close.instrument;
+    const bool sell = close.direction == std::string("kSell");
+    int remaining = close.volume;
+    for (auto& open : opens) {
+      if (open.symbol != symbol || open.direction != (sell ? "kBuy" : "kSell")) continue;
+      const int matched = std::min(open.volume, remaining);
+      open.volume -= matched;
+      remaining -= matched;
+      const double gain = sell ? close.price - open.price : open.price - close.price;
+      (gain >= 0 ? winning_volume : losing_volume) += matched;
+      (gain >= 0 ? winning_amount : losing_amount) += matched * gain * multiples.at(symbol);
+    }
+    if (remaining < close.volume) ++matched_closes;
+  }
+  ASSERT_GT(matched_closes, 50);  // the history exercises the matching, partial fills included
+
+  const auto s = Run(true);
+  EXPECT_DOUBLE_EQ(s->winning_volume, winning_volume);
+  EXPECT_DOUBLE_EQ(s->winning_amount, winning_amount);
+  EXPECT_DOUBLE_EQ(s->losing_volume, losing_volume);
+  EXPECT_DOUBLE_EQ(s->losing_amount, losing_amount);
 }
 
 // Ratios that depend only on the settled days: their count, their returns and the final balance.

@@ -85,6 +85,11 @@ TEST_F(StockFixture, BuyThenSellWithMinimumAndProportionalFees) {
   ASSERT_EQ(changes.trades.size(), 2u);
   EXPECT_DOUBLE_EQ(changes.trades[1].price, 7.00);
   EXPECT_DOUBLE_EQ(changes.trades[1].fee, 5);
+  // Every state comes once however often it changed (four orders, one position, one funds record); then nothing.
+  EXPECT_EQ(changes.orders.size(), 4u);
+  EXPECT_EQ(changes.positions.size(), 1u);
+  EXPECT_EQ(changes.funds.size(), 1u);
+  EXPECT_TRUE(engine_.TakeChanges().empty());
   EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000 - 7015 + 7000 - 5);
   EXPECT_DOUBLE_EQ(SecuritiesEngine::Fee(100'000), 30);
 }

@@ -49,6 +49,21 @@ def test_is_changing_field_threshold(env, api, step, changed):
     assert api.is_changing(quote, "last_price") is changed
 
 
+def test_is_changing_a_strategys_own_quote_class_goes_by_its_key(env, api):
+    # The module's Quote is read from its node; an object of another class named "Quote" by its `_key`.
+    quote = api.get_quote(SYMBOL)
+    api.get_quote("SHFE.cu2405")
+    drain(api)
+    push_and_wait(env, api, last_price=quote.last_price + 1, bid_price1=3000, ask_price1=3001)
+    own = type("Quote", (), {})
+    cases = [(SYMBOL, True), ("SHFE.cu2405", False), ("DCE.no_such", False)]
+    for key, changed in cases:
+        instance = own()
+        instance._key = key
+        assert api.is_changing(instance) is changed, key
+    assert api.is_changing(quote) is True
+
+
 def test_field_nan_in_both_snapshots_has_not_changed(env, api):
     quote = api.get_quote(SYMBOL)
     drain(api)
