@@ -10,10 +10,7 @@
 #include <string_view>
 
 #include "accounts/http_package_serializer.h"
-
-#ifndef VXSDK2_BROKER_FILE_SERVER
-#error "the build defines VXSDK2_BROKER_FILE_SERVER (a CMake cache variable)"
-#endif
+#include "core/build_settings.h"
 
 std::size_t AppendToString(char* data, std::size_t size, std::size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
@@ -73,7 +70,7 @@ std::string FetchBrokerDocument(const std::string& broker_id, const BrokerFileSe
 
 }  // namespace
 
-BrokerFileServer DefaultBrokerFileServer() { return {VXSDK2_BROKER_FILE_SERVER, ""}; }
+BrokerFileServer DefaultBrokerFileServer() { return {build_settings::BrokerFileServer(), ""}; }
 
 std::string QueryBrokerUrl(const std::string& broker_id, const BrokerFileServer& server) {
   std::string body = FetchBrokerDocument(broker_id, server);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/build_settings.h"
 #include "core/fieldlog.h"
 
 VxAuth::VxAuth(const std::string& user_name_, const std::string& password, const std::string& extra_text) {
@@ -12,8 +13,8 @@ VxAuth::VxAuth(const std::string& user_name_, const std::string& password, const
   }
   fieldlog::Logger& root = fieldlog::GetRootLogger();
   root.AppendField("vxsdk2", "");  // marks the root logger's lines as ours; never emitted here
-  identity_client =
-      pxlib::OrvaneId::Create(root, VxSdk2::kIdentityClientId, VxSdk2::kIdentityClientSecret, extra_text, "");
+  identity_client = pxlib::OrvaneId::Create(root, VxSdk2::kIdentityClientId,
+                                            VxSdk2::build_settings::IdentityClientSecret(), extra_text, "");
   std::string error;
   if (!identity_client->Login(user_name_, password, error, "")) {
     throw std::invalid_argument("用户权限认证失败. " + error);

@@ -28,7 +28,5 @@ namespace VxSdk2 {
 
 /// Client identification presented to the identity service.
 inline constexpr const char* kIdentityClientId = "orvane_vx";
-/// The client secret, a build setting (see the CMake cache variable of the same name).
-inline constexpr const char* kIdentityClientSecret = VXSDK2_IDENTITY_CLIENT_SECRET;
 
 }  // namespace VxSdk2

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "api/trading_status_rtn_data_serializer.h"
-#include "api/trading_status_url.h"
+#include "core/build_settings.h"
 #include "core/md_records.h"
 #include "core/node_db.h"
 #include "core/waits.h"
@@ -155,5 +155,6 @@ void TradingStatusWorker::StopThread() {
 std::shared_ptr<TradingStatusWorker> MakeTradingStatusWorker(std::shared_ptr<pxlib::VxApi> api,
                                                              const fieldlog::Logger& logger,
                                                              const std::string& access_token) {
-  return std::make_shared<TradingStatusWorker>(std::move(api), logger, access_token, TradingStatusUrl);
+  return std::make_shared<TradingStatusWorker>(std::move(api), logger, access_token,
+                                               VxSdk2::build_settings::TradingStatusUrl());
 }

@@ -84,7 +84,7 @@ class TradingStatusWorker : public std::enable_shared_from_this<TradingStatusWor
   std::map<std::string, std::shared_ptr<TradingStatus>> statuses_;
 };
 
-/// Make the api object's worker for the service at `TradingStatusUrl`: disconnected, no thread yet.
+/// Make the api object's worker for the service of the build setting VXSDK2_TRADING_STATUS_URL: disconnected, no thread yet.
 std::shared_ptr<TradingStatusWorker> MakeTradingStatusWorker(std::shared_ptr<pxlib::VxApi> api,
                                                              const fieldlog::Logger& logger,
                                                              const std::string& access_token);

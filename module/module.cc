@@ -1,4 +1,5 @@
 // The vxsdk2 extension: import entry and module body.
+#include "core/build_settings.h"
 #include "module/module_entry.h"
 #include "module/binding_conventions.h"
 #include "module/registrations.h"
@@ -22,8 +23,6 @@ constexpr const char* kModuleDoc =
     "           TargetPosTask\n"
     "           VxMarketMaker\n"
     "    ";
-
-constexpr const char* kModuleVersion = "1.9.9";
 
 }  // namespace
 
@@ -54,7 +53,7 @@ void RegisterModule(py::module_& m) {
   RegisterVxApi(m);
   // After every class: makes all their members refuse None as self.
   RefuseNoneSelf(m);
-  m.attr("__version__") = kModuleVersion;
+  m.attr("__version__") = build_settings::Version();
 }
 
 }  // namespace VxSdk2

@@ -10,18 +10,14 @@
 #include <memory>
 #include <optional>
 
+#include "core/calendar.h"
+
 namespace pxlib::standin {
 
-/// Calendar fields of an instant at a UTC offset (year since 1900, month 0-11).
-struct CalendarFields {
-  int32_t year = 70;
-  int32_t month = 0;
-  int32_t day = 1;
-  int32_t hour = 0;
-  int32_t minute = 0;
-  int32_t second = 0;
-  int32_t nanosecond = 0;
-};
+// The calendar arithmetic is core's; the stand-in's date handling reads it under these names.
+using calendar::CalendarFields;
+using calendar::DaysFromCivil;
+using calendar::ToCalendarFields;
 
 /// The clock of one api object.
 class ApiClock {
@@ -60,12 +56,8 @@ void PublishClock(const std::shared_ptr<const ApiClock>& clock);
 /// Stop showing `clock` in the process-wide time; harmless when it is not shown.
 void WithdrawClock(const ApiClock* clock);
 
-/// Split `epoch_ns` into calendar fields at `hours_east` hours east of UTC; negative times floor.
-CalendarFields ToCalendarFields(int64_t epoch_ns, int32_t hours_east, int32_t minutes_east = 0);
 /// Read "YYYY/MM/DD" or "YYYY-MM-DD", optionally followed by " HH:MM:SS", as local time at the offset;
 /// `time_text` (may be null) gives "HH:MM:SS" separately. Throw `std::invalid_argument` otherwise.
 int64_t ParseLocalDateTime(const char* date_text, const char* time_text, int32_t hours_east, int32_t minutes_east);
-/// Return the days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
 
 }  // namespace pxlib::standin

@@ -1,6 +1,4 @@
-// Test hooks; see testing.h. Empty outside test builds.
-#ifdef PXLIB_TESTING
-
+// Test hooks; see testing.h.
 #include "pxlib/testing.h"
 
 #include <stdexcept>
@@ -44,5 +42,3 @@ int64_t CalendarWork(VxApi& api) {
 }
 
 }  // namespace pxlib::testing_hooks
-
-#endif  // PXLIB_TESTING

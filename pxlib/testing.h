@@ -1,9 +1,9 @@
-// Test hooks of the stand-in: file records, force command failures, push ticks. Compiled only into test
-// builds (PXLIB_TESTING); production code never includes this header.
+// Test hooks of the stand-in: file records, force command failures, push ticks. Compiled into the library
+// pxlib_testing, which only tests link (it defines PXLIB_TESTING); production code never includes this header.
 #pragma once
 
 #ifndef PXLIB_TESTING
-#error "pxlib/testing.h is for test builds only (configure with PXLIB_TESTING)"
+#error "pxlib/testing.h is for tests only (link the pxlib_testing library)"
 #endif
 
 #include <cstdint>

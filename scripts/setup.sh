@@ -39,5 +39,7 @@ PY
 mapfile -t build_requires <<<"$build_requires"
 "$py" -m pip install -q --disable-pip-version-check "${build_requires[@]}" cmake ninja
 
-# Build and install the module itself (not in-tree), with the test extras.
-"$py" -m pip install -q --disable-pip-version-check --no-build-isolation "$root[test]"
+# Build and install the module itself (not in-tree), with the test extras. VXSDK2_WERROR=ON (CI) makes compiler
+# warnings errors; scripts/test.sh builds the C++ tests in the same build directory with the same setting.
+"$py" -m pip install -q --disable-pip-version-check --no-build-isolation \
+  --config-settings=cmake.define.VXSDK2_WERROR="${VXSDK2_WERROR:-OFF}" "$root[test]"

@@ -13,9 +13,16 @@ rm -rf "$results"; mkdir -p "$results"
 build_failures=0
 jobs=$(nproc)
 
-# C++ tests.
-build_dir="${VXSDK2_TEST_BUILD_DIR:-$root/build/tests}"
-if cmake -S "$root" -B "$build_dir" -G Ninja -DVXSDK2_BUILD_TESTS=ON \
+# C++ tests, built in the module's own build directory (the one pip used for this environment's interpreter), so
+# the libraries compiled for the module are the ones the tests link and nothing is compiled twice.
+build_dir="${VXSDK2_TEST_BUILD_DIR:-}"
+if [ -z "$build_dir" ]; then
+  for cache in "$root"/build/wheel-*/CMakeCache.txt; do
+    grep -qxF "Python_EXECUTABLE:PATH=$py" "$cache" 2>/dev/null && build_dir="$(dirname "$cache")"
+  done
+fi
+build_dir="${build_dir:-$root/build/tests}"
+if cmake -S "$root" -B "$build_dir" -G Ninja -DVXSDK2_BUILD_TESTS=ON -DVXSDK2_WERROR="${VXSDK2_WERROR:-OFF}" \
      -DPython_EXECUTABLE="$py" -Dpybind11_DIR="$("$py" -m pybind11 --cmakedir)" >"$results/configure.log" \
    && cmake --build "$build_dir" -j "$jobs"; then
   ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --output-junit "$results/ctest.xml"

@@ -9,6 +9,7 @@
 
 #include "accounts/account_kinds.h"
 #include "core/node_db.h"
+#include "support/futures_orders.h"
 #include "support/mocked_api_test.h"
 
 namespace VxSdk2 {
@@ -51,16 +52,7 @@ class AccountOrders : public test_support::MockedApiTest {
   }
 
   std::shared_ptr<pxlib::future::InsertOrder> BuyOrder() {
-    auto command = std::make_shared<pxlib::future::InsertOrder>(account_->account_key);
-    command->exchange_id = "SHFE";
-    command->instrument_id = "cu2201";
-    command->direction = 0;
-    command->offset = 0;
-    command->volume = 3;
-    command->price_type = 0;
-    command->limit_price = 70000.5;
-    command->time_condition = 3;
-    return command;
+    return test_support::LimitBuyOpen(account_->account_key, "SHFE.cu2201", 3, 70000.5);
   }
 
   std::shared_ptr<VxSim> account_ = std::make_shared<VxSim>(10000000.0, "sim1");

@@ -12,6 +12,7 @@
 #include "core/fieldlog.h"
 #include "pxlib/testing.h"
 #include "standin_kit.h"
+#include "support/futures_orders.h"
 
 namespace VxSdk2 {
 namespace {
@@ -53,16 +54,7 @@ class StandinOrders : public ::testing::Test {
   }
 
   std::shared_ptr<pxlib::future::InsertOrder> LimitOrder(int volume) {
-    auto command = std::make_shared<pxlib::future::InsertOrder>(account_->account_key);
-    command->exchange_id = "SHFE";
-    command->instrument_id = "cu2405";
-    command->direction = 0;
-    command->offset = 0;
-    command->volume = volume;
-    command->price_type = 0;
-    command->limit_price = RestingPrice();
-    command->time_condition = 3;
-    return command;
+    return test_support::LimitBuyOpen(account_->account_key, "SHFE.cu2405", volume, RestingPrice());
   }
 
   /// The lowest price the exchange accepts: a buy there rests below the market.

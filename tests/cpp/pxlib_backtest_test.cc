@@ -12,6 +12,7 @@
 #include "core/pxlib_api.h"
 #include "pxlib/backtest_service.h"
 #include "standin_kit.h"
+#include "support/futures_orders.h"
 #include "support/scoped_time_zone.h"
 
 namespace {
@@ -228,20 +229,10 @@ TEST_F(ReplayTest, TheEndSettlesTheOpenDayBeforeFinishing) {
   service_ = md::BackTestService::Create(kStart, end);
   Open();
   SubscribeCopper();
-  auto login = std::make_shared<future::ReqLogin>("sim");
-  login->login_kind = 3;
-  login->user_name = "sim";
+  auto login = test_support::SimLogin("sim");
   login->broker_id = "VxSim";
   api_->SendCommand(login);
-  auto buy = std::make_shared<future::InsertOrder>("sim");
-  buy->exchange_id = "SHFE";
-  buy->instrument_id = "cu2405";
-  buy->direction = 0;
-  buy->offset = 0;
-  buy->volume = 1;
-  buy->price_type = 0;  // LIMIT
-  buy->limit_price = 70000;
-  buy->time_condition = 3;
+  const auto buy = test_support::LimitBuyOpen("sim", "SHFE.cu2405", 1, 70000);
   api_->SendCommand(buy);
   const auto history = api_->GetAccountHisStore();
   AccountHisStore::Records records;

@@ -9,6 +9,7 @@
 #include "core/fieldlog.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
+#include "support/futures_orders.h"
 #include "support/replay_run.h"
 
 namespace {
@@ -27,19 +28,8 @@ TEST(ReplaySettlement, OneSnapshotPerCalendarDay) {
                     {"DCE.m2409", {{"2024-03-06 09:00:00", "20240306", 3000, 2999, 3001}}}},
                    start, end, {"SHFE.cu2405"});
   const auto& api = replay.api;
-  auto login = std::make_shared<future::ReqLogin>("sim");
-  login->login_kind = 3;
-  login->user_name = "sim";
-  api->SendCommand(login);
-  auto buy = std::make_shared<future::InsertOrder>("sim");
-  buy->exchange_id = "SHFE";
-  buy->instrument_id = "cu2405";
-  buy->direction = 0;
-  buy->offset = 0;
-  buy->volume = 1;
-  buy->price_type = 0;
-  buy->limit_price = 70000;
-  buy->time_condition = 3;
+  api->SendCommand(SimLogin("sim"));
+  const auto buy = LimitBuyOpen("sim", "SHFE.cu2405", 1, 70000);
   api->SendCommand(buy);
   for (int step = 0; step < 200 && !replay.Finished(); ++step) replay.Step();
   ASSERT_EQ(replay.service->GetStatus(), md::kBackTestFinished);

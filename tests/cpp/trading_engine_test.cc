@@ -11,6 +11,7 @@
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
 #include "pxlib/configuration.h"
+#include "support/futures_orders.h"
 
 namespace pxlib::standin {
 namespace {
@@ -100,17 +101,8 @@ TEST_F(ReplaySettlement, SettlesEachReplayedDayOnceAtFivePm) {
   context_.now = start;
   Feed("20240304", 3000);  // history before the start
   Pass();
-  auto login = std::make_shared<future::ReqLogin>("sim");
-  login->login_kind = 3;
-  EXPECT_EQ(engine_.HandleCommand(context_, *login).error_code, 0);
-  auto order = std::make_shared<future::InsertOrder>("sim");
-  order->exchange_id = "DCE";
-  order->instrument_id = "m2409";
-  order->direction = 0;
-  order->offset = 0;
-  order->volume = 1;
-  order->price_type = 0;
-  order->limit_price = 3100;
+  EXPECT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);
+  const auto order = test_support::LimitBuyOpen("sim", "DCE.m2409", 1, 3100);
   EXPECT_EQ(engine_.HandleCommand(context_, *order).error_code, 0);
   context_.now = start + 3 * kHour;  // 21:00 night session of the 5th
   Feed("20240305", 3010);

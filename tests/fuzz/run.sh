@@ -8,7 +8,8 @@ seconds="${1:-30}"
 build="$root/build/fuzz"
 jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
-if ! CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null \
+if ! CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DVXSDK2_WERROR="${VXSDK2_WERROR:-OFF}" >/dev/null \
    || ! cmake --build "$build" -j "$jobs"; then
   echo "fuzz: build FAILED"
   exit 1

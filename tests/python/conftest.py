@@ -1,4 +1,5 @@
 """Shared fixtures: the test kit on sys.path, the test-only extension modules and api objects over the stand-in."""
+import glob
 import importlib
 import os
 import sys
@@ -13,7 +14,12 @@ from kit import api_env  # noqa: E402  (found through the path above)
 
 @pytest.fixture(scope="session")
 def test_modules_dir():
-    path = os.environ.get("VXSDK2_TEST_MODULES", os.path.join(ROOT, "build", "tests", "test_modules"))
+    """Where VXSDK2_TEST_MODULES says (scripts/test.sh sets it), else in the test build that scripts/test.sh makes
+    in the module's build directory."""
+    path = os.environ.get("VXSDK2_TEST_MODULES")
+    if not path:
+        built = sorted(glob.glob(os.path.join(ROOT, "build", "wheel-*", "test_modules")))
+        path = built[-1] if built else os.path.join(ROOT, "build", "wheel-*", "test_modules")
     if not os.path.isdir(path):
         pytest.fail(f"test-only modules not built: {path} (run scripts/test.sh)")
     return path

@@ -1,5 +1,7 @@
 """The module entry: import, module attributes, class conventions and failing registrations."""
+import importlib.metadata
 import os
+import re
 import subprocess
 import sys
 
@@ -7,6 +9,7 @@ import pytest
 
 import vxsdk2
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXPECTED_DOC = (
     "\n"
     + "".join(" " * 8 + line + "\n" for line in (".. currentmodule:: vxsdk2", ".. autosummary::"))
@@ -19,14 +22,23 @@ EXPECTED_DOC = (
 )
 
 
-def test_version_and_doc():
-    assert vxsdk2.__version__ == "1.9.9"
+def project_version():
+    """Return the version of the CMake project, the one place the version is written."""
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(vxsdk2\s+VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
+def test_version_is_the_projects_in_module_and_metadata():
+    assert vxsdk2.__version__ == project_version()
+    assert importlib.metadata.version("vxsdk2") == project_version()
+
+
+def test_doc():
     assert vxsdk2.__doc__ == EXPECTED_DOC
 
 
 def test_module_is_installed_not_in_tree():
-    here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    assert not os.path.abspath(vxsdk2.__file__).startswith(os.path.join(here, "build"))
+    assert not os.path.abspath(vxsdk2.__file__).startswith(os.path.join(ROOT, "build"))
 
 
 def test_every_class_belongs_to_the_module():
