@@ -79,6 +79,8 @@ class WsFixture:
         if self._process.poll() is None:
             self._process.terminate()
             self._process.wait(5)
+        # The reader ends at the pipe's end of file; closing the pipe under it would fail its next read.
+        self._reader.join(5)
         self._process.stdin.close()
         self._process.stdout.close()
 
