@@ -191,8 +191,8 @@ std::optional<double> PlainDecimal(std::string_view cell) {
   for (; at < cell.size(); ++at) {
     const char c = cell[at];
     if (c >= '0' && c <= '9') {
+      if (++count > 15) return std::nullopt;  // more digits would not stay exact (nor fit the accumulator)
       digits = digits * 10 + (c - '0');
-      ++count;
       if (fraction >= 0) ++fraction;
     } else if (c == '.' && fraction < 0 && count > 0) {
       fraction = 0;
@@ -200,7 +200,7 @@ std::optional<double> PlainDecimal(std::string_view cell) {
       return std::nullopt;
     }
   }
-  if (count == 0 || count > 15 || fraction == 0) return std::nullopt;
+  if (count == 0 || fraction == 0) return std::nullopt;
   const double value = static_cast<double>(digits) / kPowersOfTen[fraction < 0 ? 0 : fraction];
   return cell[0] == '-' ? -value : value;
 }
