@@ -6,15 +6,18 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 
+}  // namespace
+
 int64_t FloorDiv(int64_t value, int64_t divisor) {
   int64_t quotient = value / divisor;
   if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --quotient;
   return quotient;
 }
 
-}  // namespace
-
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
+int64_t DaysFromCivil(int64_t year, unsigned month_number, unsigned day_number) {
+  // Signed throughout, so that an out-of-range day such as 0 counts back from the month instead of wrapping.
+  const int64_t month = month_number;
+  const int64_t day = day_number;
   year -= month <= 2;
   const int64_t era = FloorDiv(year, 400);
   const int64_t year_of_era = year - era * 400;

@@ -20,6 +20,8 @@ struct CalendarFields {
 /// Split `epoch_ns` into calendar fields at `hours_east` hours and `minutes_east` minutes east of UTC;
 /// negative times floor, so -1 ns is the last nanosecond of the day before the epoch.
 CalendarFields ToCalendarFields(int64_t epoch_ns, int32_t hours_east, int32_t minutes_east = 0);
+/// Return `value / divisor` rounded towards negative infinity.
+int64_t FloorDiv(int64_t value, int64_t divisor);
 /// Return the days since 1970-01-01 of a proleptic Gregorian date (month 1-12).
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
 

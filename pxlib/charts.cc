@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/calendar.h"
 #include "core/md_records.h"
 #include "pxlib/market_data.h"
 
@@ -20,8 +21,6 @@ int32_t ClampToInt32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // "YYYYMMDD" as a number; 0 when it is not eight digits.
 int32_t TradingDayNumber(const std::string& day) {
   if (day.size() != 8 || !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
@@ -32,16 +31,8 @@ int32_t TradingDayNumber(const std::string& day) {
 int64_t ChinaMidnightOf(const std::string& day) {
   const int32_t number = TradingDayNumber(day);
   if (number == 0) return 0;
-  // Days from civil (proleptic Gregorian), after H. Hinnant.
-  int64_t year = number / 10000;
-  const int64_t month = number / 100 % 100;
-  const int64_t mday = number % 100;
-  year -= month <= 2;
-  const int64_t era = FloorDiv(year, 400);
-  const int64_t year_of_era = year - era * 400;
-  const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + mday - 1;
-  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  const int64_t days = era * 146097 + day_of_era - 719468;
+  const int64_t days = calendar::DaysFromCivil(number / 10000, static_cast<unsigned>(number / 100 % 100),
+                                               static_cast<unsigned>(number % 100));
   return days * kDayNs - kChinaOffsetNs;
 }
 
@@ -66,7 +57,7 @@ int32_t LastId(const ChartNode<Record>& node) {
 }  // namespace
 
 int64_t BarStart(int64_t epoch_ns, int64_t duration_ns) {
-  return FloorDiv(epoch_ns + kChinaOffsetNs, duration_ns) * duration_ns - kChinaOffsetNs;
+  return calendar::FloorDiv(epoch_ns + kChinaOffsetNs, duration_ns) * duration_ns - kChinaOffsetNs;
 }
 
 Charts::Charts(std::shared_ptr<ChartRoot> root) : root_(std::move(root)) {}

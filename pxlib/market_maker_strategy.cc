@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/calendar.h"
 #include "core/node_db.h"
 #include "pxlib/engine.h"
 #include "pxlib/futures_engine.h"
@@ -13,9 +14,8 @@ namespace pxlib::standin {
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
-constexpr int64_t kChinaOffsetSeconds = 8 * 3600;
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+using calendar::FloorDiv;
 
 // A price as a whole number of ticks, rounded so that it compares equal to the same price read from data.
 double TicksToPrice(int64_t ticks, double tick) { return std::round(static_cast<double>(ticks) * tick * 1e8) / 1e8; }
@@ -24,9 +24,8 @@ bool Known(double price) { return std::isfinite(price) && price > 0; }
 
 // The time of day at UTC+8 as HHMMSS.
 int32_t ChinaTimeOfDay(int64_t now_ns) {
-  const int64_t seconds = FloorDiv(now_ns, kNanosPerSecond) + kChinaOffsetSeconds;
-  const int64_t of_day = seconds - FloorDiv(seconds, 86400) * 86400;
-  return static_cast<int32_t>(of_day / 3600 * 10000 + of_day % 3600 / 60 * 100 + of_day % 60);
+  const calendar::CalendarFields fields = calendar::ToCalendarFields(now_ns, 8);
+  return fields.hour * 10000 + fields.minute * 100 + fields.second;
 }
 
 std::string SecondsText(double seconds) {

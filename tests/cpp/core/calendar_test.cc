@@ -57,6 +57,7 @@ TEST(DaysFromCivil, CountsFromTheEpoch) {
   EXPECT_EQ(DaysFromCivil(2100, 3, 1), 47541);
   EXPECT_EQ(DaysFromCivil(1600, 1, 1), -135140);
   EXPECT_EQ(DaysFromCivil(2024, 3, 4), 19786);
+  EXPECT_EQ(DaysFromCivil(2000, 3, 0), 11016);  // day 0 is the month's eve, not a wrapped count
 }
 
 TEST(DaysFromCivil, RoundTripsThroughTheFields) {
