@@ -14,6 +14,8 @@ class DirtyKeys {
  public:
   /// Note that the state under `key` changed.
   void Mark(const Key& key) { keys_.insert(key); }
+  /// Tell whether no key was marked since the last take.
+  bool empty() const { return keys_.empty(); }
 
   /// Call `take(key)` for every key marked since the last take, in key order, then forget them.
   template <class Take>

@@ -52,19 +52,6 @@ PositionSideState& SideOf(PositionState& position, const OrderState& order) {
 // Refusal of an order that would take a position past the 32-bit hand counts of the records.
 constexpr const char* kTooManyHandsText = "持仓数量超出上限";
 
-// Hands the account holds in `symbol`, every unit together (views merge the units), on the side that an opening
-// order in `direction` adds to.
-int64_t HandsOnOpenSide(const std::map<std::string, PositionState>& positions, const std::string& key,
-                        const std::string& symbol, int32_t direction) {
-  int64_t hands = 0;
-  for (int32_t unit = 0; unit <= 99; ++unit) {
-    const auto held = positions.find(PositionKeyOf(key, unit, symbol));
-    if (held == positions.end()) continue;
-    hands += (direction == future::kBuy ? held->second.long_side : held->second.short_side).Hands();
-  }
-  return hands;
-}
-
 }  // namespace
 
 std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
@@ -163,14 +150,20 @@ double FuturesEngine::CommissionPerHand(const std::string& key, const QuoteState
 void FuturesEngine::UpdateQuote(const QuoteState& quote) {
   std::string symbol = quote.Symbol();
   quotes_[symbol] = quote;
-  for (auto& [position_key, position] : positions_) {
-    if (position.Symbol() != symbol) continue;
-    double before = position.last_price;
-    position.last_price = quote.last_price;
-    if (before == position.last_price) continue;  // NaN != NaN: a first price always revalues
-    Revalue(position);
-    TouchPosition(position);
+  const auto use = uses_.find(symbol);
+  if (use == uses_.end()) return;
+  for (PositionState* position : use->second.positions) {
+    double before = position->last_price;
+    position->last_price = quote.last_price;
+    if (before == position->last_price) continue;  // NaN != NaN: a first price always revalues
+    Revalue(*position);
+    TouchPosition(*position);
   }
+}
+
+bool FuturesEngine::Follows(const std::string& symbol) const {
+  const auto use = uses_.find(symbol);
+  return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
 }
 
 const QuoteState* FuturesEngine::FindQuote(const std::string& symbol) const {
@@ -250,7 +243,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
     }
     double needed = order.frozen_margin + order.frozen_commission + order.frozen_premium;
     if (needed > Funds(key, 0).available) return RefuseWithRecord(std::move(order), "可用资金不足");
-    if (!HandsFit(HandsOnOpenSide(positions_, key, symbol, request.direction), request.volume)) {
+    if (!HandsFit(HandsOnOpenSide(key, symbol, request.direction), request.volume)) {
       return RefuseWithRecord(std::move(order), kTooManyHandsText);
     }
   } else {
@@ -286,7 +279,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   if (units_) units_->AddOrder(key, order.unit, id);
   TouchOrder(order);
   TouchAccount(key, order.unit);
-  alive_.insert(OrderKeyOf(key, id));
+  AddAlive(order);
   AddFrozen(order, 1.0);
   orders_[OrderKeyOf(key, id)] = std::move(order);
   return {};
@@ -343,7 +336,7 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
   ReleaseFrozen(order);
   order.status = future::kOrderFinished;
   order.last_msg = std::move(message);
-  alive_.erase(OrderKeyOf(order.key, order.order_id));
+  RemoveAlive(order);
   TouchOrder(order);
   TouchAccount(order.key, order.unit);
 }
@@ -379,7 +372,7 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
 
 void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   if (order.offset == future::kOpen &&
-      !HandsFit(HandsOnOpenSide(positions_, order.key, order.Symbol(), order.direction),
+      !HandsFit(HandsOnOpenSide(order.key, order.Symbol(), order.direction),
                 order.volume_left)) {
     // Orders accepted one by one may together pass what a position can hold.
     Finish(order, kTooManyHandsText);
@@ -458,7 +451,7 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   order.volume_left = 0;
   order.status = future::kOrderFinished;
   order.last_msg = "全部成交";
-  alive_.erase(OrderKeyOf(order.key, order.order_id));
+  RemoveAlive(order);
   TouchOrder(order);
   TouchAccount(order.key, order.unit);
 }
@@ -472,6 +465,8 @@ PositionState& FuturesEngine::PositionFor(const std::string& key, int32_t unit, 
     position.exchange_id = quote.exchange_id;
     position.instrument_id = quote.instrument_id;
     position.last_price = quote.last_price;
+    accounts_.at(key).positions.emplace(it->first, &position);
+    uses_[quote.Symbol()].positions.push_back(&position);
   }
   position.volume_multiple = quote.volume_multiple;
   return position;
@@ -545,9 +540,11 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
 }
 
 void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {
-  for (const std::string& order_key : alive_) symbols.insert(orders_.at(order_key).Symbol());
-  for (const auto& [position_key, position] : positions_) {
-    if (position.long_side.Hands() > 0 || position.short_side.Hands() > 0) symbols.insert(position.Symbol());
+  for (const auto& [symbol, use] : uses_) {
+    const bool held = std::any_of(use.positions.begin(), use.positions.end(), [](const PositionState* position) {
+      return position->long_side.Hands() > 0 || position->short_side.Hands() > 0;
+    });
+    if (use.alive_orders > 0 || held) symbols.insert(symbol);
   }
 }
 
@@ -576,9 +573,9 @@ FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
     funds.frozen_commission += unit_book.frozen_commission;
     funds.frozen_premium += unit_book.frozen_premium;
   }
-  for (const auto& [position_key, position] : positions_) {
-    if (position.key != key || (!whole && position.unit != unit)) continue;
-    for (const PositionSideState* side : {&position.long_side, &position.short_side}) {
+  for (const auto& [position_key, position] : book.positions) {
+    if (!whole && position->unit != unit) continue;
+    for (const PositionSideState* side : {&position->long_side, &position->short_side}) {
       funds.position_profit += side->position_profit;
       funds.float_profit += side->float_profit;
       funds.margin += side->margin;
@@ -614,12 +611,36 @@ void FuturesEngine::TouchPosition(const PositionState& position) {
   TouchAccount(position.key, position.unit);
 }
 
+void FuturesEngine::AddAlive(const OrderState& order) {
+  alive_.insert(OrderKeyOf(order.key, order.order_id));
+  ++uses_[order.Symbol()].alive_orders;
+}
+
+void FuturesEngine::RemoveAlive(const OrderState& order) {
+  if (alive_.erase(OrderKeyOf(order.key, order.order_id)) > 0) --uses_[order.Symbol()].alive_orders;
+}
+
+int64_t FuturesEngine::HandsOnOpenSide(const std::string& key, const std::string& symbol, int32_t direction) const {
+  int64_t hands = 0;
+  const auto use = uses_.find(symbol);
+  if (use == uses_.end()) return hands;
+  for (const PositionState* held : use->second.positions) {
+    if (held->key == key) hands += (direction == future::kBuy ? held->long_side : held->short_side).Hands();
+  }
+  return hands;
+}
+
 void FuturesEngine::TouchOrder(const OrderState& order) { dirty_orders_.Mark(OrderKeyOf(order.key, order.order_id)); }
 
 void FuturesEngine::SyncUnitFile(const PositionState& position) {
   if (!units_ || position.unit == 0) return;
   units_->SetHands(position.key, position.unit, position.Symbol(),
                    {position.long_side.Hands(), position.short_side.Hands()});
+}
+
+bool FuturesEngine::HasChanges() const {
+  return !dirty_logins_.empty() || !dirty_rates_.empty() || !dirty_orders_.empty() || !dirty_positions_.empty() ||
+         !dirty_funds_.empty() || !new_trades_.empty() || !new_notices_.empty();
 }
 
 FuturesChanges FuturesEngine::TakeChanges() {

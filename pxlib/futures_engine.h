@@ -66,6 +66,9 @@ class FuturesEngine {
   void UpdateQuote(const QuoteState& quote);
   /// Return the latest figures of a symbol, or null.
   const QuoteState* FindQuote(const std::string& symbol) const;
+  /// Tell whether an ALIVE order or a position (held or flat) refers to a symbol: only for those does a new
+  /// quote change anything here besides the stored figures, which a new order refreshes before it reads them.
+  bool Follows(const std::string& symbol) const;
 
   // --- orders -----------------------------------------------------------------------------------
   /// Check and accept or refuse an order; `order_id` receives the id given to it (also when refused).
@@ -87,6 +90,8 @@ class FuturesEngine {
   const PositionState* FindPosition(const std::string& key, int32_t unit, const std::string& symbol) const;
   /// Return an order, or null.
   const OrderState* FindOrder(const std::string& key, const std::string& order_id) const;
+  /// Tell whether anything changed since the last `TakeChanges`.
+  bool HasChanges() const;
   /// Return and forget what changed since the last call.
   FuturesChanges TakeChanges();
 
@@ -109,6 +114,13 @@ class FuturesEngine {
     double withdraw = 0;
     std::map<int32_t, UnitBook> units;  // unit 0 always present
     LoginStatus login;
+    // The account's positions by table key: funds sum them in the order of the whole table.
+    std::map<std::string, PositionState*> positions;
+  };
+  // What refers to one symbol: its positions under every account and unit, and its ALIVE orders.
+  struct SymbolUse {
+    std::vector<PositionState*> positions;
+    int32_t alive_orders = 0;
   };
 
   PositionState& PositionFor(const std::string& key, int32_t unit, const QuoteState& quote);
@@ -122,6 +134,12 @@ class FuturesEngine {
   void TouchPosition(const PositionState& position);
   void TouchOrder(const OrderState& order);
   void SyncUnitFile(const PositionState& position);
+  // Keep the ALIVE set and the per-symbol count of ALIVE orders together.
+  void AddAlive(const OrderState& order);
+  void RemoveAlive(const OrderState& order);
+  // Hands the account holds in `symbol`, every unit together (views merge the units), on the side an opening
+  // order in `direction` adds to.
+  int64_t HandsOnOpenSide(const std::string& key, const std::string& symbol, int32_t direction) const;
   double RateOrFallback(const std::string& key, const QuoteState& quote, bool margin) const;
 
   TradingUnitFile* units_;
@@ -132,6 +150,7 @@ class FuturesEngine {
   std::map<std::string, OrderState> orders_;        // key|order id
   std::set<std::string> alive_;                     // keys of the ALIVE orders
   std::map<std::string, PositionState> positions_;  // key|unit|symbol
+  std::map<std::string, SymbolUse> uses_;            // by symbol; kept once a symbol was used
   uint32_t order_sequence_ = 0;
   int32_t trade_sequence_ = 0;
 

@@ -53,13 +53,32 @@ std::string SecuritiesEngine::SoleAccount() const { return accounts_.size() == 1
 void SecuritiesEngine::UpdateQuote(const QuoteState& quote) {
   const std::string symbol = quote.Symbol();
   quotes_[symbol] = quote;
-  for (auto& [position_key, position] : positions_) {
-    if (position.Symbol() != symbol || position.last_price == quote.last_price) continue;
-    position.last_price = quote.last_price;
-    Revalue(position);
-    dirty_positions_.Mark(position_key);
-    dirty_funds_.Mark(position.key);
+  const auto use = uses_.find(symbol);
+  if (use == uses_.end()) return;
+  for (StockPositionState* position : use->second.positions) {
+    if (position->last_price == quote.last_price) continue;
+    position->last_price = quote.last_price;
+    Revalue(*position);
+    dirty_positions_.Mark(KeyOf(position->key, symbol));
+    dirty_funds_.Mark(position->key);
   }
+}
+
+bool SecuritiesEngine::Follows(const std::string& symbol) const {
+  const auto use = uses_.find(symbol);
+  return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
+}
+
+void SecuritiesEngine::AddAlive(const std::string& order_key, const StockOrderState& order) {
+  alive_.insert(order_key);
+  accounts_.at(order.key).alive_orders.emplace(order_key, &order);
+  ++uses_[order.Symbol()].alive_orders;
+}
+
+void SecuritiesEngine::RemoveAlive(const std::string& order_key, const StockOrderState& order) {
+  if (alive_.erase(order_key) == 0) return;
+  accounts_.at(order.key).alive_orders.erase(order_key);
+  --uses_[order.Symbol()].alive_orders;
 }
 
 TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOrderRequest& request, int64_t now,
@@ -116,9 +135,11 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   }
   order.status = security::kOrderAlive;
   order.status_msg = "报单已提交";
-  dirty_orders_.Mark(KeyOf(key, id));
+  const std::string order_key = KeyOf(key, id);
+  dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(key);
-  orders_[KeyOf(key, id)] = std::move(order);
+  const StockOrderState& stored = orders_[order_key] = std::move(order);
+  AddAlive(order_key, stored);
   return {};
 }
 
@@ -151,14 +172,19 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = std::move(message);
-  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
+  const std::string order_key = KeyOf(order.key, order.order_id);
+  RemoveAlive(order_key, order);
+  dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
 
 bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
   bool changed = false;
-  for (auto& [order_key, order] : orders_) {
-    if (order.status != security::kOrderAlive || order.insert_run >= run) continue;
+  // Fills and expiries leave the alive set while it is walked: walk a copy.
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) {
+    StockOrderState& order = orders_.at(order_key);
+    if (order.insert_run >= run) continue;
     auto quote = quotes_.find(order.Symbol());
     double price = kNaN;
     if (quote != quotes_.end()) {
@@ -194,6 +220,8 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.key = order.key;
     position.exchange_id = order.exchange_id;
     position.instrument_id = order.instrument_id;
+    book.positions.emplace(it->first, &position);
+    uses_[order.Symbol()].positions.push_back(&position);
     auto quote = quotes_.find(order.Symbol());
     if (quote != quotes_.end()) {
       position.last_price = quote->second.last_price;
@@ -251,7 +279,9 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = "全部成交";
-  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
+  const std::string order_key = KeyOf(order.key, order.order_id);
+  RemoveAlive(order_key, order);
+  dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
 
@@ -263,9 +293,8 @@ void SecuritiesEngine::Revalue(StockPositionState& position) const {
 
 void SecuritiesEngine::Settle(const std::string& trading_day) {
   (void)trading_day;
-  for (auto& [order_key, order] : orders_) {
-    if (order.status == security::kOrderAlive) Finish(order, "交易日结束, 委托已撤销");
-  }
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) Finish(orders_.at(order_key), "交易日结束, 委托已撤销");
   for (auto& [key, book] : accounts_) {
     book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
     book.real_profit_today = 0;
@@ -282,11 +311,10 @@ void SecuritiesEngine::Settle(const std::string& trading_day) {
 }
 
 void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
-  for (const auto& [order_key, order] : orders_) {
-    if (order.status == security::kOrderAlive) symbols.insert(order.Symbol());
-  }
-  for (const auto& [position_key, position] : positions_) {
-    if (position.volume > 0) symbols.insert(position.Symbol());
+  for (const auto& [symbol, use] : uses_) {
+    const bool held = std::any_of(use.positions.begin(), use.positions.end(),
+                                  [](const StockPositionState* position) { return position->volume > 0; });
+    if (use.alive_orders > 0 || held) symbols.insert(symbol);
   }
 }
 
@@ -296,16 +324,14 @@ StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
   auto account = accounts_.find(key);
   if (account == accounts_.end()) return funds;
   const AccountBook& book = account->second;
-  for (const auto& [k, order] : orders_) {
-    if (order.key != key || order.status != security::kOrderAlive) continue;
-    funds.buy_frozen_balance += order.frozen_balance;
-    funds.buy_frozen_fee += order.frozen_fee;
+  for (const auto& [order_key, order] : book.alive_orders) {
+    funds.buy_frozen_balance += order->frozen_balance;
+    funds.buy_frozen_fee += order->frozen_fee;
   }
-  for (const auto& [k, position] : positions_) {
-    if (position.key != key) continue;
-    funds.market_value += position.market_value;
-    funds.cost += position.cost;
-    funds.hold_profit += position.hold_profit;
+  for (const auto& [position_key, position] : book.positions) {
+    funds.market_value += position->market_value;
+    funds.cost += position->cost;
+    funds.hold_profit += position->hold_profit;
   }
   funds.available = book.cash - funds.buy_frozen_balance - funds.buy_frozen_fee;
   funds.buy_balance_today = book.buy_balance_today;
@@ -325,6 +351,11 @@ const StockPositionState* SecuritiesEngine::FindPosition(const std::string& key,
 const StockOrderState* SecuritiesEngine::FindOrder(const std::string& key, const std::string& order_id) const {
   auto it = orders_.find(KeyOf(key, order_id));
   return it == orders_.end() ? nullptr : &it->second;
+}
+
+bool SecuritiesEngine::HasChanges() const {
+  return !dirty_logins_.empty() || !dirty_orders_.empty() || !dirty_positions_.empty() || !dirty_funds_.empty() ||
+         !new_trades_.empty() || !new_notices_.empty();
 }
 
 StockChanges SecuritiesEngine::TakeChanges() {
