@@ -50,17 +50,17 @@ bool SecuritiesEngine::IsLoggedIn(const std::string& key) const {
 
 std::string SecuritiesEngine::SoleAccount() const { return accounts_.size() == 1 ? accounts_.begin()->first : ""; }
 
-void SecuritiesEngine::UpdateQuote(const QuoteState& quote) {
-  const std::string symbol = quote.Symbol();
+void SecuritiesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quote) {
   quotes_[symbol] = quote;
   const auto use = uses_.find(symbol);
   if (use == uses_.end()) return;
-  for (StockPositionState* position : use->second.positions) {
-    if (position->last_price == quote.last_price) continue;
-    position->last_price = quote.last_price;
-    Revalue(*position);
-    dirty_positions_.Mark(KeyOf(position->key, symbol));
-    dirty_funds_.Mark(position->key);
+  for (PositionEntry* entry : use->second.positions) {
+    StockPositionState& position = entry->second;
+    if (position.last_price == quote.last_price) continue;
+    position.last_price = quote.last_price;
+    Revalue(position);
+    dirty_positions_.Mark(entry);
+    dirty_funds_.Mark(position.key);
   }
 }
 
@@ -131,7 +131,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
     const int32_t free = held == positions_.end() ? 0 : held->second.volume - held->second.frozen;
     if (request.volume > free) return RefuseWithRecord(std::move(order), "可卖数量不足");
     held->second.frozen += request.volume;
-    dirty_positions_.Mark(held->first);
+    dirty_positions_.Mark(&*held);
   }
   order.status = security::kOrderAlive;
   order.status_msg = "报单已提交";
@@ -166,7 +166,7 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
     auto held = positions_.find(KeyOf(order.key, order.Symbol()));
     if (held != positions_.end()) {
       held->second.frozen -= order.volume_left;
-      dirty_positions_.Mark(held->first);
+      dirty_positions_.Mark(&*held);
     }
   }
   order.frozen_balance = order.frozen_fee = 0;
@@ -221,7 +221,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.exchange_id = order.exchange_id;
     position.instrument_id = order.instrument_id;
     book.positions.emplace(it->first, &position);
-    uses_[order.Symbol()].positions.push_back(&position);
+    uses_[order.Symbol()].positions.push_back(&*it);
     auto quote = quotes_.find(order.Symbol());
     if (quote != quotes_.end()) {
       position.last_price = quote->second.last_price;
@@ -255,7 +255,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.real_profit_today += profit;
   }
   Revalue(position);
-  dirty_positions_.Mark(it->first);
+  dirty_positions_.Mark(&*it);
 
   StockTradeState trade;
   trade.key = order.key;
@@ -300,22 +300,19 @@ void SecuritiesEngine::Settle(const std::string& trading_day) {
     book.real_profit_today = 0;
     dirty_funds_.Mark(key);
   }
-  for (auto& [position_key, position] : positions_) {
+  for (PositionEntry& entry : positions_) {
+    StockPositionState& position = entry.second;
     position.volume_his = position.volume;
     position.buy_volume_today = position.sell_volume_today = 0;
     position.buy_balance_today = position.buy_fee_today = 0;
     position.sell_balance_today = position.sell_fee_today = 0;
     position.real_profit_today = 0;
-    dirty_positions_.Mark(position_key);
+    dirty_positions_.Mark(&entry);
   }
 }
 
 void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
-  for (const auto& [symbol, use] : uses_) {
-    const bool held = std::any_of(use.positions.begin(), use.positions.end(),
-                                  [](const StockPositionState* position) { return position->volume > 0; });
-    if (use.alive_orders > 0 || held) symbols.insert(symbol);
-  }
+  ForEachFedSymbol([&](const std::string& symbol) { symbols.insert(symbol); });
 }
 
 StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
@@ -362,7 +359,7 @@ StockChanges SecuritiesEngine::TakeChanges() {
   StockChanges changes;
   dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
   dirty_orders_.TakeStates(orders_, changes.orders);
-  dirty_positions_.TakeStates(positions_, changes.positions);
+  dirty_positions_.TakeEach([&](const PositionEntry* entry) { changes.positions.push_back(entry->second); });
   dirty_funds_.TakeEach([&](const std::string& key) { changes.funds.push_back(Funds(key)); });
   changes.trades = TakeAll(new_trades_);
   changes.notices = TakeAll(new_notices_);

@@ -187,26 +187,33 @@ CommandOutcome TradingEngine::HandleSecurities(EngineContext& context, UserComma
 }
 
 void TradingEngine::RefreshQuote(EngineContext& context, const std::string& symbol) {
-  if (auto instrument = context.Instrument(symbol)) ApplyQuote(symbol, instrument);
+  if (auto instrument = context.Instrument(symbol)) ApplyQuote(instrument, QuoteTakers::kBoth);
 }
 
-void TradingEngine::RefreshChangedQuote(EngineContext& context, const std::string& symbol) {
+void TradingEngine::RefreshChangedQuote(EngineContext& context, const std::string& symbol, QuoteTakers taker) {
   auto instrument = context.Instrument(symbol);
   if (!instrument) return;
-  const auto applied = applied_.find(symbol);
-  if (applied != applied_.end() && applied->second == instrument) return;
-  ApplyQuote(symbol, instrument);
+  std::string scratch;
+  const auto applied = applied_.find(EngineSymbolOf(*instrument, scratch));
+  if (applied != applied_.end() &&
+      (taker == QuoteTakers::kFutures ? applied->second.futures : applied->second.securities) == instrument) {
+    return;
+  }
+  ApplyQuote(instrument, taker);
 }
 
-void TradingEngine::ApplyQuote(const std::string& symbol, const std::shared_ptr<const md::Instrument>& record) {
+void TradingEngine::ApplyQuote(const std::shared_ptr<const md::Instrument>& record, QuoteTakers takers) {
+  std::string scratch;
+  const std::string& symbol = EngineSymbolOf(*record, scratch);
   const QuoteState quote = QuoteOf(*record);
-  futures_.UpdateQuote(quote);
-  securities_.UpdateQuote(quote);
-  const auto applied = applied_.find(symbol);
-  if (applied == applied_.end()) {
-    applied_.emplace(symbol, record);
-  } else {
-    applied->second = record;
+  AppliedRecords& applied = applied_[symbol];
+  if (takers != QuoteTakers::kSecurities) {
+    futures_.UpdateQuote(symbol, quote);
+    applied.futures = record;
+  }
+  if (takers != QuoteTakers::kFutures) {
+    securities_.UpdateQuote(symbol, quote);
+    applied.securities = record;
   }
 }
 
@@ -221,10 +228,16 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
     }
     trading_day_ = quote_day;
   }
-  // A quote no order or position refers to changes nothing yet: an order refreshes its quote when it comes.
+  // An engine reads the quotes of a symbol only while an order or a position of it refers to the symbol; a new
+  // order refreshes its engine's quote first.
   std::string scratch;
   const std::string& symbol = EngineSymbolOf(*record, scratch);
-  if (futures_.Follows(symbol) || securities_.Follows(symbol)) ApplyQuote(symbol, record);
+  const bool futures = futures_.Follows(symbol);
+  const bool securities = securities_.Follows(symbol);
+  if (futures || securities) {
+    ApplyQuote(record, futures && securities ? QuoteTakers::kBoth
+                                             : (futures ? QuoteTakers::kFutures : QuoteTakers::kSecurities));
+  }
   Publish(context);
 }
 
@@ -259,9 +272,10 @@ bool TradingEngine::Step(EngineContext& context) {
     const int64_t settles_at = OpenDaySettlement();
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
-  std::set<std::string> trading;
-  CollectFedSymbols(trading);
-  for (const std::string& symbol : trading) RefreshChangedQuote(context, symbol);
+  futures_.ForEachFedSymbol(
+      [&](const std::string& symbol) { RefreshChangedQuote(context, symbol, QuoteTakers::kFutures); });
+  securities_.ForEachFedSymbol(
+      [&](const std::string& symbol) { RefreshChangedQuote(context, symbol, QuoteTakers::kSecurities); });
   const uint64_t run = static_cast<uint64_t>(context.RunNumber());
   bool changed = futures_.Match(run, now);
   changed = securities_.Match(run, now) || changed;

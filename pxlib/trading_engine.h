@@ -43,12 +43,15 @@ class TradingEngine : public Engine {
  private:
   CommandOutcome HandleFutures(EngineContext& context, UserCommand& command);
   CommandOutcome HandleSecurities(EngineContext& context, UserCommand& command);
+  // Which engines take a quote.
+  enum class QuoteTakers { kFutures, kSecurities, kBoth };
   // Refresh the engines' quote of a symbol from the instrument table.
   void RefreshQuote(EngineContext& context, const std::string& symbol);
-  // Refresh it only when the table holds another record than the one the engines last took.
-  void RefreshChangedQuote(EngineContext& context, const std::string& symbol);
-  // Hand a symbol's instrument record to both engines.
-  void ApplyQuote(const std::string& symbol, const std::shared_ptr<const md::Instrument>& record);
+  // Refresh one engine's quote of a symbol it trades only when the table holds another record than the one it
+  // last took.
+  void RefreshChangedQuote(EngineContext& context, const std::string& symbol, QuoteTakers taker);
+  // Hand an instrument record to the engines named.
+  void ApplyQuote(const std::shared_ptr<const md::Instrument>& record, QuoteTakers takers);
   // Settle the calendar days the replay clock passed.
   void SettlePassedDays(EngineContext& context, int64_t now);
   // Settle the open day once, at `at`.
@@ -72,8 +75,12 @@ class TradingEngine : public Engine {
   // The calendar was last asked at calendar_asked_at_; no day settles before next_settlement_hour_.
   int64_t calendar_asked_at_ = 0;
   int64_t next_settlement_hour_ = 0;
-  // The instrument record whose figures the engines hold, per symbol (records are never changed in place).
-  std::map<std::string, std::shared_ptr<const md::Instrument>, std::less<>> applied_;
+  // The instrument records whose figures each engine holds, per symbol (records are never changed in place).
+  struct AppliedRecords {
+    std::shared_ptr<const md::Instrument> futures;
+    std::shared_ptr<const md::Instrument> securities;
+  };
+  std::map<std::string, AppliedRecords> applied_;
 };
 
 }  // namespace pxlib::standin
