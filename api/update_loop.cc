@@ -45,19 +45,32 @@ bool IsFieldChanging(py::handle obj, const std::string& key) {
   return getter(true).not_equal(getter(false));
 }
 
-/// The key of a `Quote` object: read from its node when it is the module's own class (as its `_key` property
-/// does, without a Python call on every change test), else through the attribute.
-std::string QuoteKeyOf(py::handle obj) {
-  using QuoteContent = pxlib::ContentNode<pxlib::md::Instrument>;
+using QuoteContent = pxlib::ContentNode<pxlib::md::Instrument>;
+using QuoteViews = std::map<std::string, std::shared_ptr<pxlib::NodeDbView<pxlib::md::Instrument>>>;
+
+/// The node behind `obj` when it is an object of the module's own `Quote` class, else null.
+const QuoteContent* OwnQuoteContent(py::handle obj) {
   const auto* info = RegisteredTypeInfo<QuoteContent>();
-  if (info != nullptr && Py_TYPE(obj.ptr()) == info->type) {
-    py::detail::type_caster_generic node(info);
-    if (node.load(obj, false)) {
-      const auto* content = static_cast<const QuoteContent*>(node.value);
-      return content != nullptr && content->current ? content->current->symbol : std::string();
-    }
+  if (info == nullptr || Py_TYPE(obj.ptr()) != info->type) return nullptr;
+  py::detail::type_caster_generic node(info);
+  return node.load(obj, false) ? static_cast<const QuoteContent*>(node.value) : nullptr;
+}
+
+/// Whether the quote view of the `Quote` object `obj` changed in the last run. An object of the module's own class
+/// (`own`, its node) gives its key (the symbol, as its `_key` property does) without a Python call on every change
+/// test; another class named "Quote" goes through `_key`.
+bool QuoteChanged(const QuoteViews& quotes, py::handle obj, const QuoteContent* own) {
+  static const std::string kNoSymbol;
+  std::string attribute_key;
+  const std::string* key = &kNoSymbol;
+  if (own != nullptr) {
+    if (own->current) key = &own->current->symbol;
+  } else {
+    attribute_key = obj.attr("_key").cast<std::string>();
+    key = &attribute_key;
   }
-  return obj.attr("_key").cast<std::string>();
+  const auto found = quotes.find(*key);
+  return found != quotes.end() && !found->second->impl()->third().empty();
 }
 
 bool OrderMatches(const VxPythonApi::OrderNode& node, std::int32_t unit_id, const std::string& order_id) {
@@ -145,15 +158,15 @@ std::shared_ptr<VxBaseAccount> VxPythonApi::FindAccountForObject(py::handle obj,
 
 bool VxPythonApi::IsChangingObject(py::object obj) {
   RequireOpen();
+  // The quote is the object strategies test on every step: its own class is known without its type name.
+  if (const auto* own = OwnQuoteContent(obj)) return QuoteChanged(quotes_, obj, own);
   const PythonObjectKind kind = KindOf(obj);
   switch (kind) {
     case PythonObjectKind::kSerialFrame:
       return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
                               py::str(obj.attr("_key")).cast<std::string>(), nullptr);
-    case PythonObjectKind::kQuote: {
-      const auto found = quotes_.find(QuoteKeyOf(obj));
-      return found != quotes_.end() && !found->second->impl()->third().empty();
-    }
+    case PythonObjectKind::kQuote:
+      return QuoteChanged(quotes_, obj, OwnQuoteContent(obj));
     case PythonObjectKind::kAccount: {
       const auto account = FindAccountForObject(obj, "账户对象异常: 属性 user_key 缺失或错误");
       return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>());
@@ -196,10 +209,8 @@ bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
     case PythonObjectKind::kSerialFrame:
       return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),
                               py::str(obj.attr("_key")).cast<std::string>(), &key);
-    case PythonObjectKind::kQuote: {
-      const auto found = quotes_.find(QuoteKeyOf(obj));
-      return found != quotes_.end() && !found->second->impl()->third().empty() && IsFieldChanging(obj, key);
-    }
+    case PythonObjectKind::kQuote:
+      return QuoteChanged(quotes_, obj, OwnQuoteContent(obj)) && IsFieldChanging(obj, key);
     case PythonObjectKind::kAccount: {
       const auto account = FindAccountForObject(obj, "账户对象异常: 账户信息缺失");
       return ViewChanged(account->account_views, obj.attr("_key").cast<std::string>()) && IsFieldChanging(obj, key);

@@ -12,9 +12,10 @@ ratios vxsdk2/peer; then the cost per step of the empty strategy with a tick and
 The peers are installed from PyPI into a virtual environment of their own (--peers-venv, made on first use),
 never into the project's; a peer that does not install is left out with the reason printed. Other builds of the
 module are compared in the same run with --vxsdk2-python LABEL=PYTHON (an interpreter whose environment holds
-that build), or --before DIR (a directory holding another build's .so and vxsdk2_data, put first on the path).
+that build), or --before [LABEL=]DIR (a directory holding another build's .so and vxsdk2_data, put first on the path;
+repeatable).
 
-Usage: python bench/backtest_bench.py [--repeat 3] [--sizes 1,10,100,week,month] [--vxsdk2-python before=PATH]
+Usage: python bench/backtest_bench.py [--repeat 3] [--sizes 1,10,100,week,month] [--before start=DIR]
 """
 import argparse
 import csv
@@ -264,7 +265,9 @@ def main():
     parser.add_argument("--peers", default=",".join(PEERS), help="peers to run (empty: none)")
     parser.add_argument("--vxsdk2-python", action="append", default=[], metavar="LABEL=PYTHON",
                         help="also run the module installed for this interpreter, under LABEL")
-    parser.add_argument("--before", default="", help="directory of another build of the module to compare")
+    parser.add_argument("--before", action="append", default=[], metavar="[LABEL=]DIR",
+                        help="directory of another build of the module to compare (repeatable; label 'before' by "
+                             "default)")
     parser.add_argument("--no-serials", action="store_true")
     parser.add_argument("--worker", nargs=4, help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -283,8 +286,9 @@ def main():
     for option in options.vxsdk2_python:
         label, _, python = option.partition("=")
         ours.append((label, "vxsdk2", os.path.abspath(python), ""))
-    if options.before:
-        ours.append(("vxsdk2 before", "vxsdk2", sys.executable, os.path.abspath(options.before)))
+    for option in options.before:
+        label, _, directory = option.rpartition("=")
+        ours.append((label or "before", "vxsdk2", sys.executable, os.path.abspath(directory)))
     wanted = [name for name in options.peers.split(",") if name]
     peers = []
     if wanted:

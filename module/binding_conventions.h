@@ -3,14 +3,59 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <pybind11/pybind11.h>
 
+#include "api/registered_type.h"
+#include "core/content_node.h"
+
 namespace VxSdk2 {
 
 namespace py = pybind11;
+
+/// A view's node borrowed from the Python object for the length of one call.
+///
+/// pybind11 converts a `std::shared_ptr<ContentNode<T>>` argument with a caster that looks the class up by its
+/// type name on every call; data views' members are read once per tick by strategies, so their getters take this
+/// instead, whose caster starts from the class record looked up once.
+template <typename T>
+struct BorrowedNode {
+  const std::shared_ptr<pxlib::ContentNode<T>>* node;
+};
+
+namespace binding_detail {
+
+template <typename F>
+struct NodeGetterTraits {
+  static constexpr bool kTakesNode = false;
+};
+
+template <typename R, typename T, typename... Args>
+struct NodeGetterTraits<R (*)(const std::shared_ptr<pxlib::ContentNode<T>>&, Args...)> {
+  static constexpr bool kTakesNode = true;
+  template <typename F>
+  static auto Borrowing(F getter) {
+    return [getter](BorrowedNode<T> self, Args... args) -> R { return getter(*self.node, std::forward<Args>(args)...); };
+  }
+};
+
+/// A getter whose first parameter is a view's node, made to take it borrowed; any other getter as it is.
+template <typename Getter>
+auto WithBorrowedNode(Getter&& getter) {
+  using Traits = NodeGetterTraits<std::decay_t<Getter>>;
+  if constexpr (Traits::kTakesNode) {
+    return Traits::Borrowing(getter);
+  } else {
+    return std::forward<Getter>(getter);
+  }
+}
+
+}  // namespace binding_detail
 
 /// Register a read-only property without a `_get_` partner.
 ///
@@ -18,7 +63,9 @@ namespace py = pybind11;
 /// first argument as `self` (as a member function would) rather than `arg0`.
 template <typename Class, typename Getter>
 void DefProperty(Class& cls, const char* name, Getter&& getter, const char* doc) {
-  cls.def_property_readonly(name, py::cpp_function(std::forward<Getter>(getter), py::is_method(cls)),
+  cls.def_property_readonly(name,
+                            py::cpp_function(binding_detail::WithBorrowedNode(std::forward<Getter>(getter)),
+                                             py::is_method(cls)),
                             py::return_value_policy::reference_internal, doc);
 }
 
@@ -30,7 +77,7 @@ template <typename Class, typename Getter, typename FlagGetter>
 void DefField(Class& cls, const char* name, Getter&& getter, FlagGetter&& flag_getter, const char* doc) {
   DefProperty(cls, name, std::forward<Getter>(getter), doc);
   const std::string method = std::string("_get_") + name;
-  cls.def(method.c_str(), std::forward<FlagGetter>(flag_getter));
+  cls.def(method.c_str(), binding_detail::WithBorrowedNode(std::forward<FlagGetter>(flag_getter)));
 }
 
 
@@ -100,3 +147,34 @@ inline void RefuseNoneSelf(py::module_& m) {
 }
 
 }  // namespace VxSdk2
+
+namespace pybind11::detail {
+
+/// Loads a `BorrowedNode` through pybind11's own holder caster, copied from one made once the class is
+/// registered (the same conversion, without the per-call lookup).
+template <typename T>
+class type_caster<VxSdk2::BorrowedNode<T>> {
+  using Holder = std::shared_ptr<pxlib::ContentNode<T>>;
+  using HolderCaster = copyable_holder_caster<pxlib::ContentNode<T>, Holder>;
+
+ public:
+  static constexpr auto name = make_caster<Holder>::name;
+  template <typename U>
+  using cast_op_type = VxSdk2::BorrowedNode<T>;
+
+  type_caster() : holder_(Prototype() != nullptr ? HolderCaster(*Prototype()) : HolderCaster()) {}
+
+  bool load(handle src, bool convert) { return holder_.load(src, convert); }
+  operator VxSdk2::BorrowedNode<T>() { return {&static_cast<Holder&>(holder_)}; }
+
+ private:
+  static const HolderCaster* Prototype() {
+    static std::optional<HolderCaster> prototype;  // written only with the interpreter lock held
+    if (!prototype && VxSdk2::RegisteredTypeInfo<pxlib::ContentNode<T>>() != nullptr) prototype.emplace();
+    return prototype ? &*prototype : nullptr;
+  }
+
+  HolderCaster holder_;
+};
+
+}  // namespace pybind11::detail

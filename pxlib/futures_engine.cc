@@ -52,19 +52,6 @@ PositionSideState& SideOf(PositionState& position, const OrderState& order) {
 // Refusal of an order that would take a position past the 32-bit hand counts of the records.
 constexpr const char* kTooManyHandsText = "持仓数量超出上限";
 
-// Hands the account holds in `symbol`, every unit together (views merge the units), on the side that an opening
-// order in `direction` adds to.
-int64_t HandsOnOpenSide(const std::map<std::string, PositionState>& positions, const std::string& key,
-                        const std::string& symbol, int32_t direction) {
-  int64_t hands = 0;
-  for (int32_t unit = 0; unit <= 99; ++unit) {
-    const auto held = positions.find(PositionKeyOf(key, unit, symbol));
-    if (held == positions.end()) continue;
-    hands += (direction == future::kBuy ? held->second.long_side : held->second.short_side).Hands();
-  }
-  return hands;
-}
-
 }  // namespace
 
 std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
@@ -131,20 +118,22 @@ TradeOutcome FuturesEngine::SetRate(const std::string& key, const std::string& i
   (margin ? state.margin : state.commission) = {rate};
   dirty_rates_.Mark(rate_key);
   // Held positions follow the new margin at once.
-  for (auto& [position_key, position] : positions_) {
-    if (position.key == key && position.instrument_id == instrument_id) {
-      Revalue(position);
-      TouchPosition(position);
+  for (PositionEntry& entry : positions_) {
+    if (entry.second.key == key && entry.second.instrument_id == instrument_id) {
+      Revalue(entry.second);
+      TouchPosition(entry);
     }
   }
   return {};
 }
 
 double FuturesEngine::RateOrFallback(const std::string& key, const QuoteState& quote, bool margin) const {
-  auto it = rates_.find(key + "|" + quote.instrument_id);
-  if (it != rates_.end()) {
-    const std::vector<double>& list = margin ? it->second.margin : it->second.commission;
-    if (!list.empty() && !std::isnan(list[0])) return list[0];
+  if (!rates_.empty()) {
+    auto it = rates_.find(key + "|" + quote.instrument_id);
+    if (it != rates_.end()) {
+      const std::vector<double>& list = margin ? it->second.margin : it->second.commission;
+      if (!list.empty() && !std::isnan(list[0])) return list[0];
+    }
   }
   double own = margin ? quote.margin : quote.commission;
   return std::isfinite(own) ? own : 0.0;
@@ -160,17 +149,23 @@ double FuturesEngine::CommissionPerHand(const std::string& key, const QuoteState
 
 // --- market data -------------------------------------------------------------------------------------
 
-void FuturesEngine::UpdateQuote(const QuoteState& quote) {
-  std::string symbol = quote.Symbol();
-  quotes_[symbol] = quote;
-  for (auto& [position_key, position] : positions_) {
-    if (position.Symbol() != symbol) continue;
+void FuturesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quote) {
+  const QuoteState& stored = quotes_[symbol] = quote;
+  const auto use = uses_.find(symbol);
+  if (use == uses_.end()) return;
+  for (PositionEntry* entry : use->second.positions) {
+    PositionState& position = entry->second;
     double before = position.last_price;
     position.last_price = quote.last_price;
     if (before == position.last_price) continue;  // NaN != NaN: a first price always revalues
-    Revalue(position);
-    TouchPosition(position);
+    Revalue(position, &stored);
+    TouchPosition(*entry);
   }
+}
+
+bool FuturesEngine::Follows(const std::string& symbol) const {
+  const auto use = uses_.find(symbol);
+  return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
 }
 
 const QuoteState* FuturesEngine::FindQuote(const std::string& symbol) const {
@@ -250,7 +245,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
     }
     double needed = order.frozen_margin + order.frozen_commission + order.frozen_premium;
     if (needed > Funds(key, 0).available) return RefuseWithRecord(std::move(order), "可用资金不足");
-    if (!HandsFit(HandsOnOpenSide(positions_, key, symbol, request.direction), request.volume)) {
+    if (!HandsFit(HandsOnOpenSide(key, symbol, request.direction), request.volume)) {
       return RefuseWithRecord(std::move(order), kTooManyHandsText);
     }
   } else {
@@ -273,11 +268,11 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
     if (take_his > free_his || take_today > free_today) return RefuseWithRecord(std::move(order), "可平仓位不足");
     order.frozen_his = take_his;
     order.frozen_today = take_today;
-    PositionState& position = PositionFor(key, request.unit, *quote);
-    PositionSideState& from = SideOf(position, order);
+    PositionEntry& entry = PositionFor(key, request.unit, *quote);
+    PositionSideState& from = SideOf(entry.second, order);
     from.frozen_his += take_his;
     from.frozen_today += take_today;
-    TouchPosition(position);
+    TouchPosition(entry);
   }
 
   order.exchange_order_id = "EX" + digits;
@@ -286,7 +281,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   if (units_) units_->AddOrder(key, order.unit, id);
   TouchOrder(order);
   TouchAccount(key, order.unit);
-  alive_.insert(OrderKeyOf(key, id));
+  AddAlive(order);
   AddFrozen(order, 1.0);
   orders_[OrderKeyOf(key, id)] = std::move(order);
   return {};
@@ -319,7 +314,7 @@ void FuturesEngine::ReleaseFrozen(OrderState& order) {
       PositionSideState& side = SideOf(position->second, order);
       side.frozen_his -= order.frozen_his;
       side.frozen_today -= order.frozen_today;
-      TouchPosition(position->second);
+      TouchPosition(*position);
     }
   }
   AddFrozen(order, -1.0);
@@ -343,7 +338,7 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
   ReleaseFrozen(order);
   order.status = future::kOrderFinished;
   order.last_msg = std::move(message);
-  alive_.erase(OrderKeyOf(order.key, order.order_id));
+  RemoveAlive(order);
   TouchOrder(order);
   TouchAccount(order.key, order.unit);
 }
@@ -379,7 +374,7 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
 
 void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   if (order.offset == future::kOpen &&
-      !HandsFit(HandsOnOpenSide(positions_, order.key, order.Symbol(), order.direction),
+      !HandsFit(HandsOnOpenSide(order.key, order.Symbol(), order.direction),
                 order.volume_left)) {
     // Orders accepted one by one may together pass what a position can hold.
     Finish(order, kTooManyHandsText);
@@ -398,7 +393,8 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   const double commission = CommissionPerHand(order.key, quote) * volume;
   unit.commission += commission;
 
-  PositionState& position = PositionFor(order.key, order.unit, quote);
+  PositionEntry& entry = PositionFor(order.key, order.unit, quote);
+  PositionState& position = entry.second;
   PositionSideState& side = SideOf(position, order);
   const double amount = price * volume * multiple;
   if (quote.IsOption()) unit.premium += order.direction == future::kBuy ? -amount : amount;
@@ -432,8 +428,8 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
       unit.close_profit += profit;
     }
   }
-  Revalue(position);
-  TouchPosition(position);
+  Revalue(position, &quote);
+  TouchPosition(entry);
 
   TradeState trade;
   trade.key = order.key;
@@ -458,12 +454,13 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   order.volume_left = 0;
   order.status = future::kOrderFinished;
   order.last_msg = "全部成交";
-  alive_.erase(OrderKeyOf(order.key, order.order_id));
+  RemoveAlive(order);
   TouchOrder(order);
   TouchAccount(order.key, order.unit);
 }
 
-PositionState& FuturesEngine::PositionFor(const std::string& key, int32_t unit, const QuoteState& quote) {
+FuturesEngine::PositionEntry& FuturesEngine::PositionFor(const std::string& key, int32_t unit,
+                                                         const QuoteState& quote) {
   auto [it, created] = positions_.try_emplace(PositionKeyOf(key, unit, quote.Symbol()));
   PositionState& position = it->second;
   if (created) {
@@ -472,13 +469,14 @@ PositionState& FuturesEngine::PositionFor(const std::string& key, int32_t unit, 
     position.exchange_id = quote.exchange_id;
     position.instrument_id = quote.instrument_id;
     position.last_price = quote.last_price;
+    accounts_.at(key).positions.emplace(it->first, &position);
+    uses_[quote.Symbol()].positions.push_back(&*it);
   }
   position.volume_multiple = quote.volume_multiple;
-  return position;
+  return *it;
 }
 
-void FuturesEngine::Revalue(PositionState& position) const {
-  const QuoteState* quote = FindQuote(position.Symbol());
+void FuturesEngine::Revalue(PositionState& position, const QuoteState* quote) const {
   const bool option = quote && quote->IsOption();
   const double margin_per_hand = quote ? MarginPerHand(position.key, *quote) : 0.0;
   const double multiple = position.volume_multiple;
@@ -505,7 +503,7 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
       double price = std::isfinite(quote->settlement) ? quote->settlement : quote->last_price;
       if (std::isfinite(price)) position.last_price = price;
     }
-    Revalue(position);
+    Revalue(position, quote);
   }
   std::vector<FundsState> snapshot;
   for (const auto& [key, book] : accounts_) snapshot.push_back(Funds(key, 0));
@@ -524,7 +522,8 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
       if (unit != 0) unit_book.pre_balance = balances[unit];
     }
   }
-  for (auto& [position_key, position] : positions_) {
+  for (PositionEntry& entry : positions_) {
+    PositionState& position = entry.second;
     for (PositionSideState* side : {&position.long_side, &position.short_side}) {
       side->volume_his += side->volume_today;
       side->volume_today = 0;
@@ -535,7 +534,7 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
       side->close_profit = 0;
     }
     Revalue(position);
-    TouchPosition(position);
+    TouchPosition(entry);
   }
   // Every funds record of every account moved to its new day.
   for (auto& [key, book] : accounts_) {
@@ -545,21 +544,26 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
 }
 
 void FuturesEngine::CollectSymbols(std::set<std::string>& symbols) const {
-  for (const std::string& order_key : alive_) symbols.insert(orders_.at(order_key).Symbol());
-  for (const auto& [position_key, position] : positions_) {
-    if (position.long_side.Hands() > 0 || position.short_side.Hands() > 0) symbols.insert(position.Symbol());
-  }
+  ForEachFedSymbol([&](const std::string& symbol) { symbols.insert(symbol); });
 }
 
 // --- reading -----------------------------------------------------------------------------------------
 
 FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
+  auto account = accounts_.find(key);
+  if (account == accounts_.end()) {
+    FundsState funds;
+    funds.key = key;
+    funds.unit = unit;
+    return funds;
+  }
+  return FundsOf(key, account->second, unit);
+}
+
+FundsState FuturesEngine::FundsOf(const std::string& key, const AccountBook& book, int32_t unit) const {
   FundsState funds;
   funds.key = key;
   funds.unit = unit;
-  auto account = accounts_.find(key);
-  if (account == accounts_.end()) return funds;
-  const AccountBook& book = account->second;
   const bool whole = unit == 0;
   if (whole) {
     funds.pre_balance = book.pre_balance;
@@ -576,9 +580,9 @@ FundsState FuturesEngine::Funds(const std::string& key, int32_t unit) const {
     funds.frozen_commission += unit_book.frozen_commission;
     funds.frozen_premium += unit_book.frozen_premium;
   }
-  for (const auto& [position_key, position] : positions_) {
-    if (position.key != key || (!whole && position.unit != unit)) continue;
-    for (const PositionSideState* side : {&position.long_side, &position.short_side}) {
+  for (const auto& [position_key, position] : book.positions) {
+    if (!whole && position->unit != unit) continue;
+    for (const PositionSideState* side : {&position->long_side, &position->short_side}) {
       funds.position_profit += side->position_profit;
       funds.float_profit += side->float_profit;
       funds.margin += side->margin;
@@ -603,15 +607,37 @@ const OrderState* FuturesEngine::FindOrder(const std::string& key, const std::st
 }
 
 void FuturesEngine::TouchAccount(const std::string& key, int32_t unit) {
-  dirty_funds_.Mark({key, unit});
-  dirty_funds_.Mark({key, 0});
+  // Only a logged-in account has orders, positions or money to touch.
   auto account = accounts_.find(key);
-  if (account != accounts_.end()) account->second.units[unit];
+  if (account == accounts_.end()) return;
+  account->second.units[unit];
+  dirty_funds_.Mark({&*account, unit});
+  dirty_funds_.Mark({&*account, 0});
 }
 
-void FuturesEngine::TouchPosition(const PositionState& position) {
-  dirty_positions_.Mark(PositionKeyOf(position.key, position.unit, position.Symbol()));
-  TouchAccount(position.key, position.unit);
+void FuturesEngine::TouchPosition(PositionEntry& entry) {
+  dirty_positions_.Mark(&entry);
+  TouchAccount(entry.second.key, entry.second.unit);
+}
+
+void FuturesEngine::AddAlive(const OrderState& order) {
+  alive_.insert(OrderKeyOf(order.key, order.order_id));
+  ++uses_[order.Symbol()].alive_orders;
+}
+
+void FuturesEngine::RemoveAlive(const OrderState& order) {
+  if (alive_.erase(OrderKeyOf(order.key, order.order_id)) > 0) --uses_[order.Symbol()].alive_orders;
+}
+
+int64_t FuturesEngine::HandsOnOpenSide(const std::string& key, const std::string& symbol, int32_t direction) const {
+  int64_t hands = 0;
+  const auto use = uses_.find(symbol);
+  if (use == uses_.end()) return hands;
+  for (const PositionEntry* entry : use->second.positions) {
+    const PositionState& held = entry->second;
+    if (held.key == key) hands += (direction == future::kBuy ? held.long_side : held.short_side).Hands();
+  }
+  return hands;
 }
 
 void FuturesEngine::TouchOrder(const OrderState& order) { dirty_orders_.Mark(OrderKeyOf(order.key, order.order_id)); }
@@ -622,20 +648,25 @@ void FuturesEngine::SyncUnitFile(const PositionState& position) {
                    {position.long_side.Hands(), position.short_side.Hands()});
 }
 
+bool FuturesEngine::HasChanges() const {
+  return !dirty_logins_.empty() || !dirty_rates_.empty() || !dirty_orders_.empty() || !dirty_positions_.empty() ||
+         !dirty_funds_.empty() || !new_trades_.empty() || !new_notices_.empty();
+}
+
 FuturesChanges FuturesEngine::TakeChanges() {
   FuturesChanges changes;
   dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
   dirty_rates_.TakeStates(rates_, changes.rates);
   dirty_orders_.TakeStates(orders_, changes.orders);
-  dirty_positions_.TakeEach([&](const std::string& key) {
-    const PositionState& position = positions_.at(key);
-    SyncUnitFile(position);
-    changes.positions.push_back(position);
+  dirty_positions_.TakeEach([&](const PositionEntry* entry) {
+    SyncUnitFile(entry->second);
+    changes.positions.push_back(entry->second);
   });
   // Funds are derived figures: publish only those that moved, so an idle pass changes nothing.
-  dirty_funds_.TakeEach([&](const std::pair<std::string, int32_t>& unit_key) {
-    FundsState funds = Funds(unit_key.first, unit_key.second);
-    auto [it, first] = published_funds_.try_emplace(unit_key, funds);
+  dirty_funds_.TakeEach([&](const FundsKey& unit_key) {
+    AccountEntry& account = *unit_key.first;
+    FundsState funds = FundsOf(account.first, account.second, unit_key.second);
+    auto [it, first] = account.second.published_funds.try_emplace(unit_key.second, funds);
     if (!first && SameFunds(it->second, funds)) return;
     it->second = funds;
     changes.funds.push_back(std::move(funds));

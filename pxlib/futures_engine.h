@@ -1,10 +1,13 @@
 // The futures matching engine shared by every futures account of one api object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "pxlib/account_history.h"
@@ -63,9 +66,14 @@ class FuturesEngine {
 
   // --- market data ------------------------------------------------------------------------------
   /// Take the latest instrument and quote figures of a symbol and revalue its positions.
-  void UpdateQuote(const QuoteState& quote);
+  void UpdateQuote(const QuoteState& quote) { UpdateQuote(quote.Symbol(), quote); }
+  /// The same, for a caller that has the symbol ("EXCHANGE.instrument" of `quote`) at hand.
+  void UpdateQuote(const std::string& symbol, const QuoteState& quote);
   /// Return the latest figures of a symbol, or null.
   const QuoteState* FindQuote(const std::string& symbol) const;
+  /// Tell whether an ALIVE order or a position (held or flat) refers to a symbol: only for those does a new
+  /// quote change anything here besides the stored figures, which a new order refreshes before it reads them.
+  bool Follows(const std::string& symbol) const;
 
   // --- orders -----------------------------------------------------------------------------------
   /// Check and accept or refuse an order; `order_id` receives the id given to it (also when refused).
@@ -79,6 +87,17 @@ class FuturesEngine {
   void Settle(const std::string& trading_day, int64_t now);
   /// Add every symbol with an ALIVE order or held hands.
   void CollectSymbols(std::set<std::string>& symbols) const;
+  /// Call `visit(symbol)` for every symbol with an ALIVE order or held hands, in symbol order.
+  template <class Visit>
+  void ForEachFedSymbol(Visit&& visit) const {
+    for (const auto& [symbol, use] : uses_) {
+      if (use.alive_orders > 0 || std::any_of(use.positions.begin(), use.positions.end(), [](const PositionEntry* entry) {
+            return entry->second.long_side.Hands() > 0 || entry->second.short_side.Hands() > 0;
+          })) {
+        visit(symbol);
+      }
+    }
+  }
 
   // --- reading ----------------------------------------------------------------------------------
   /// Compute the funds of an account's unit (0: the whole account).
@@ -87,6 +106,8 @@ class FuturesEngine {
   const PositionState* FindPosition(const std::string& key, int32_t unit, const std::string& symbol) const;
   /// Return an order, or null.
   const OrderState* FindOrder(const std::string& key, const std::string& order_id) const;
+  /// Tell whether anything changed since the last `TakeChanges`.
+  bool HasChanges() const;
   /// Return and forget what changed since the last call.
   FuturesChanges TakeChanges();
 
@@ -109,38 +130,67 @@ class FuturesEngine {
     double withdraw = 0;
     std::map<int32_t, UnitBook> units;  // unit 0 always present
     LoginStatus login;
+    // The account's positions by table key: funds sum them in the order of the whole table.
+    std::map<std::string, PositionState*> positions;
+    // The funds last published per unit: a record is filed again only when a figure moved.
+    std::map<int32_t, FundsState> published_funds;
+  };
+  using PositionMap = std::map<std::string, PositionState>;  // key|unit|symbol
+  using PositionEntry = PositionMap::value_type;
+  using AccountMap = std::map<std::string, AccountBook>;
+  using AccountEntry = AccountMap::value_type;
+  // A funds record: the account and the unit (0: the whole account), ordered as "key|unit".
+  using FundsKey = std::pair<AccountEntry*, int32_t>;
+  struct FundsKeyLess {
+    bool operator()(const FundsKey& a, const FundsKey& b) const {
+      return std::tie(a.first->first, a.second) < std::tie(b.first->first, b.second);
+    }
+  };
+  // What refers to one symbol: its positions under every account and unit, and its ALIVE orders.
+  struct SymbolUse {
+    std::vector<PositionEntry*> positions;
+    int32_t alive_orders = 0;
   };
 
-  PositionState& PositionFor(const std::string& key, int32_t unit, const QuoteState& quote);
-  void Revalue(PositionState& position) const;
+  PositionEntry& PositionFor(const std::string& key, int32_t unit, const QuoteState& quote);
+  FundsState FundsOf(const std::string& key, const AccountBook& book, int32_t unit) const;
+  void Revalue(PositionState& position) const { Revalue(position, FindQuote(position.Symbol())); }
+  // Revalue a position with its symbol's latest figures (null when there are none).
+  void Revalue(PositionState& position, const QuoteState* quote) const;
   void Fill(OrderState& order, double price, int64_t now);
   void Finish(OrderState& order, std::string message);
   void ReleaseFrozen(OrderState& order);
   void AddFrozen(const OrderState& order, double sign);
   TradeOutcome RefuseWithRecord(OrderState order, std::string text);
   void TouchAccount(const std::string& key, int32_t unit);
-  void TouchPosition(const PositionState& position);
+  void TouchPosition(PositionEntry& entry);
   void TouchOrder(const OrderState& order);
   void SyncUnitFile(const PositionState& position);
+  // Keep the ALIVE set and the per-symbol count of ALIVE orders together.
+  void AddAlive(const OrderState& order);
+  void RemoveAlive(const OrderState& order);
+  // Hands the account holds in `symbol`, every unit together (views merge the units), on the side an opening
+  // order in `direction` adds to.
+  int64_t HandsOnOpenSide(const std::string& key, const std::string& symbol, int32_t direction) const;
   double RateOrFallback(const std::string& key, const QuoteState& quote, bool margin) const;
 
   TradingUnitFile* units_;
   AccountHistory* history_;
-  std::map<std::string, AccountBook> accounts_;
+  AccountMap accounts_;
   std::map<std::string, QuoteState> quotes_;
   std::map<std::string, RateState> rates_;          // key|instrument id
   std::map<std::string, OrderState> orders_;        // key|order id
   std::set<std::string> alive_;                     // keys of the ALIVE orders
-  std::map<std::string, PositionState> positions_;  // key|unit|symbol
+  PositionMap positions_;
+  std::map<std::string, SymbolUse> uses_;            // by symbol; kept once a symbol was used
   uint32_t order_sequence_ = 0;
   int32_t trade_sequence_ = 0;
 
   DirtyKeys<std::string> dirty_logins_;
   DirtyKeys<std::string> dirty_rates_;
   DirtyKeys<std::string> dirty_orders_;
-  DirtyKeys<std::string> dirty_positions_;
-  DirtyKeys<std::pair<std::string, int32_t>> dirty_funds_;
-  std::map<std::pair<std::string, int32_t>, FundsState> published_funds_;
+  DirtyEntries<PositionMap> dirty_positions_;
+  DirtyKeys<FundsKey, FundsKeyLess> dirty_funds_;
   std::vector<TradeState> new_trades_;
   std::vector<NoticeText> new_notices_;
 };

@@ -50,16 +50,35 @@ bool SecuritiesEngine::IsLoggedIn(const std::string& key) const {
 
 std::string SecuritiesEngine::SoleAccount() const { return accounts_.size() == 1 ? accounts_.begin()->first : ""; }
 
-void SecuritiesEngine::UpdateQuote(const QuoteState& quote) {
-  const std::string symbol = quote.Symbol();
+void SecuritiesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quote) {
   quotes_[symbol] = quote;
-  for (auto& [position_key, position] : positions_) {
-    if (position.Symbol() != symbol || position.last_price == quote.last_price) continue;
+  const auto use = uses_.find(symbol);
+  if (use == uses_.end()) return;
+  for (PositionEntry* entry : use->second.positions) {
+    StockPositionState& position = entry->second;
+    if (position.last_price == quote.last_price) continue;
     position.last_price = quote.last_price;
     Revalue(position);
-    dirty_positions_.Mark(position_key);
+    dirty_positions_.Mark(entry);
     dirty_funds_.Mark(position.key);
   }
+}
+
+bool SecuritiesEngine::Follows(const std::string& symbol) const {
+  const auto use = uses_.find(symbol);
+  return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
+}
+
+void SecuritiesEngine::AddAlive(const std::string& order_key, const StockOrderState& order) {
+  alive_.insert(order_key);
+  accounts_.at(order.key).alive_orders.emplace(order_key, &order);
+  ++uses_[order.Symbol()].alive_orders;
+}
+
+void SecuritiesEngine::RemoveAlive(const std::string& order_key, const StockOrderState& order) {
+  if (alive_.erase(order_key) == 0) return;
+  accounts_.at(order.key).alive_orders.erase(order_key);
+  --uses_[order.Symbol()].alive_orders;
 }
 
 TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOrderRequest& request, int64_t now,
@@ -112,13 +131,15 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
     const int32_t free = held == positions_.end() ? 0 : held->second.volume - held->second.frozen;
     if (request.volume > free) return RefuseWithRecord(std::move(order), "可卖数量不足");
     held->second.frozen += request.volume;
-    dirty_positions_.Mark(held->first);
+    dirty_positions_.Mark(&*held);
   }
   order.status = security::kOrderAlive;
   order.status_msg = "报单已提交";
-  dirty_orders_.Mark(KeyOf(key, id));
+  const std::string order_key = KeyOf(key, id);
+  dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(key);
-  orders_[KeyOf(key, id)] = std::move(order);
+  const StockOrderState& stored = orders_[order_key] = std::move(order);
+  AddAlive(order_key, stored);
   return {};
 }
 
@@ -145,20 +166,25 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
     auto held = positions_.find(KeyOf(order.key, order.Symbol()));
     if (held != positions_.end()) {
       held->second.frozen -= order.volume_left;
-      dirty_positions_.Mark(held->first);
+      dirty_positions_.Mark(&*held);
     }
   }
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = std::move(message);
-  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
+  const std::string order_key = KeyOf(order.key, order.order_id);
+  RemoveAlive(order_key, order);
+  dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
 
 bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
   bool changed = false;
-  for (auto& [order_key, order] : orders_) {
-    if (order.status != security::kOrderAlive || order.insert_run >= run) continue;
+  // Fills and expiries leave the alive set while it is walked: walk a copy.
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) {
+    StockOrderState& order = orders_.at(order_key);
+    if (order.insert_run >= run) continue;
     auto quote = quotes_.find(order.Symbol());
     double price = kNaN;
     if (quote != quotes_.end()) {
@@ -194,6 +220,8 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.key = order.key;
     position.exchange_id = order.exchange_id;
     position.instrument_id = order.instrument_id;
+    book.positions.emplace(it->first, &position);
+    uses_[order.Symbol()].positions.push_back(&*it);
     auto quote = quotes_.find(order.Symbol());
     if (quote != quotes_.end()) {
       position.last_price = quote->second.last_price;
@@ -227,7 +255,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.real_profit_today += profit;
   }
   Revalue(position);
-  dirty_positions_.Mark(it->first);
+  dirty_positions_.Mark(&*it);
 
   StockTradeState trade;
   trade.key = order.key;
@@ -251,7 +279,9 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = "全部成交";
-  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
+  const std::string order_key = KeyOf(order.key, order.order_id);
+  RemoveAlive(order_key, order);
+  dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
 
@@ -263,31 +293,26 @@ void SecuritiesEngine::Revalue(StockPositionState& position) const {
 
 void SecuritiesEngine::Settle(const std::string& trading_day) {
   (void)trading_day;
-  for (auto& [order_key, order] : orders_) {
-    if (order.status == security::kOrderAlive) Finish(order, "交易日结束, 委托已撤销");
-  }
+  const std::vector<std::string> alive(alive_.begin(), alive_.end());
+  for (const std::string& order_key : alive) Finish(orders_.at(order_key), "交易日结束, 委托已撤销");
   for (auto& [key, book] : accounts_) {
     book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
     book.real_profit_today = 0;
     dirty_funds_.Mark(key);
   }
-  for (auto& [position_key, position] : positions_) {
+  for (PositionEntry& entry : positions_) {
+    StockPositionState& position = entry.second;
     position.volume_his = position.volume;
     position.buy_volume_today = position.sell_volume_today = 0;
     position.buy_balance_today = position.buy_fee_today = 0;
     position.sell_balance_today = position.sell_fee_today = 0;
     position.real_profit_today = 0;
-    dirty_positions_.Mark(position_key);
+    dirty_positions_.Mark(&entry);
   }
 }
 
 void SecuritiesEngine::CollectSymbols(std::set<std::string>& symbols) const {
-  for (const auto& [order_key, order] : orders_) {
-    if (order.status == security::kOrderAlive) symbols.insert(order.Symbol());
-  }
-  for (const auto& [position_key, position] : positions_) {
-    if (position.volume > 0) symbols.insert(position.Symbol());
-  }
+  ForEachFedSymbol([&](const std::string& symbol) { symbols.insert(symbol); });
 }
 
 StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
@@ -296,16 +321,14 @@ StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
   auto account = accounts_.find(key);
   if (account == accounts_.end()) return funds;
   const AccountBook& book = account->second;
-  for (const auto& [k, order] : orders_) {
-    if (order.key != key || order.status != security::kOrderAlive) continue;
-    funds.buy_frozen_balance += order.frozen_balance;
-    funds.buy_frozen_fee += order.frozen_fee;
+  for (const auto& [order_key, order] : book.alive_orders) {
+    funds.buy_frozen_balance += order->frozen_balance;
+    funds.buy_frozen_fee += order->frozen_fee;
   }
-  for (const auto& [k, position] : positions_) {
-    if (position.key != key) continue;
-    funds.market_value += position.market_value;
-    funds.cost += position.cost;
-    funds.hold_profit += position.hold_profit;
+  for (const auto& [position_key, position] : book.positions) {
+    funds.market_value += position->market_value;
+    funds.cost += position->cost;
+    funds.hold_profit += position->hold_profit;
   }
   funds.available = book.cash - funds.buy_frozen_balance - funds.buy_frozen_fee;
   funds.buy_balance_today = book.buy_balance_today;
@@ -327,11 +350,16 @@ const StockOrderState* SecuritiesEngine::FindOrder(const std::string& key, const
   return it == orders_.end() ? nullptr : &it->second;
 }
 
+bool SecuritiesEngine::HasChanges() const {
+  return !dirty_logins_.empty() || !dirty_orders_.empty() || !dirty_positions_.empty() || !dirty_funds_.empty() ||
+         !new_trades_.empty() || !new_notices_.empty();
+}
+
 StockChanges SecuritiesEngine::TakeChanges() {
   StockChanges changes;
   dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
   dirty_orders_.TakeStates(orders_, changes.orders);
-  dirty_positions_.TakeStates(positions_, changes.positions);
+  dirty_positions_.TakeEach([&](const PositionEntry* entry) { changes.positions.push_back(entry->second); });
   dirty_funds_.TakeEach([&](const std::string& key) { changes.funds.push_back(Funds(key)); });
   changes.trades = TakeAll(new_trades_);
   changes.notices = TakeAll(new_notices_);

@@ -1,6 +1,7 @@
 // The securities engine behind the identity's simulated securities accounts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -128,7 +129,12 @@ class SecuritiesEngine {
   /// Return the single logged-in account key, or "" when there are none or several.
   std::string SoleAccount() const;
   /// Take the latest figures of a symbol and revalue its positions.
-  void UpdateQuote(const QuoteState& quote);
+  void UpdateQuote(const QuoteState& quote) { UpdateQuote(quote.Symbol(), quote); }
+  /// The same, for a caller that has the symbol ("EXCHANGE.instrument" of `quote`) at hand.
+  void UpdateQuote(const std::string& symbol, const QuoteState& quote);
+  /// Tell whether an ALIVE order or a position (held or not) refers to a symbol: only for those does a new
+  /// quote change anything here besides the stored figures, which a new order refreshes before it reads them.
+  bool Follows(const std::string& symbol) const;
   /// Check and accept or refuse an order; `order_id` receives the id given to it.
   TradeOutcome InsertOrder(const std::string& key, const StockOrderRequest& request, int64_t now, uint64_t run,
                            std::string* order_id);
@@ -140,6 +146,16 @@ class SecuritiesEngine {
   void Settle(const std::string& trading_day);
   /// Add every symbol with an ALIVE order or held hands.
   void CollectSymbols(std::set<std::string>& symbols) const;
+  /// Call `visit(symbol)` for every symbol with an ALIVE order or held shares, in symbol order.
+  template <class Visit>
+  void ForEachFedSymbol(Visit&& visit) const {
+    for (const auto& [symbol, use] : uses_) {
+      if (use.alive_orders > 0 || std::any_of(use.positions.begin(), use.positions.end(),
+                                              [](const PositionEntry* entry) { return entry->second.volume > 0; })) {
+        visit(symbol);
+      }
+    }
+  }
 
   /// Return the funds of an account.
   StockFundsState Funds(const std::string& key) const;
@@ -147,6 +163,8 @@ class SecuritiesEngine {
   const StockPositionState* FindPosition(const std::string& key, const std::string& symbol) const;
   /// Return an order, or null.
   const StockOrderState* FindOrder(const std::string& key, const std::string& order_id) const;
+  /// Tell whether anything changed since the last `TakeChanges`.
+  bool HasChanges() const;
   /// Return and forget what changed.
   StockChanges TakeChanges();
 
@@ -159,23 +177,38 @@ class SecuritiesEngine {
     double sell_fee_today = 0;
     double real_profit_today = 0;
     LoginStatus login;
+    // The account's ALIVE orders and its positions by table key: funds sum them in the order of the whole table.
+    std::map<std::string, const StockOrderState*> alive_orders;
+    std::map<std::string, const StockPositionState*> positions;
+  };
+  using PositionMap = std::map<std::string, StockPositionState>;  // key|symbol
+  using PositionEntry = PositionMap::value_type;
+  // What refers to one symbol: its positions under every account, and its ALIVE orders.
+  struct SymbolUse {
+    std::vector<PositionEntry*> positions;
+    int32_t alive_orders = 0;
   };
 
   TradeOutcome RefuseWithRecord(StockOrderState order, std::string text);
   void Fill(StockOrderState& order, double price, int64_t now);
   void Finish(StockOrderState& order, std::string message);
   void Revalue(StockPositionState& position) const;
+  // Keep the ALIVE set, the accounts' ALIVE orders and the per-symbol counts together.
+  void AddAlive(const std::string& order_key, const StockOrderState& order);
+  void RemoveAlive(const std::string& order_key, const StockOrderState& order);
 
   std::map<std::string, AccountBook> accounts_;
   std::map<std::string, QuoteState> quotes_;
   std::map<std::string, StockOrderState> orders_;        // key|order id
-  std::map<std::string, StockPositionState> positions_;  // key|symbol
+  PositionMap positions_;
+  std::set<std::string> alive_;                          // keys of the ALIVE orders
+  std::map<std::string, SymbolUse> uses_;                // by symbol; kept once a symbol was used
   uint32_t order_sequence_ = 0;
   uint32_t trade_sequence_ = 0;
 
   DirtyKeys<std::string> dirty_logins_;
   DirtyKeys<std::string> dirty_orders_;
-  DirtyKeys<std::string> dirty_positions_;
+  DirtyEntries<PositionMap> dirty_positions_;
   DirtyKeys<std::string> dirty_funds_;
   std::vector<StockTradeState> new_trades_;
   std::vector<NoticeText> new_notices_;

@@ -29,6 +29,29 @@ void PublishLogins(EngineContext& context, const std::vector<LoginStatus>& login
   }
 }
 
+// The engines key quotes by exchange id, "." and instrument id. The record's table key is that text as a rule,
+// which spares building it; `scratch` holds it built when the key differs.
+const std::string& EngineSymbolOf(const md::Instrument& record, std::string& scratch) {
+  const std::string& symbol = record.symbol;
+  const size_t exchange = record.exchange_id.size();
+  if (symbol.size() == exchange + 1 + record.instrument_id.size() && symbol.compare(0, exchange, record.exchange_id) == 0 &&
+      symbol[exchange] == '.' && symbol.compare(exchange + 1, std::string::npos, record.instrument_id) == 0) {
+    return symbol;
+  }
+  scratch = record.exchange_id + "." + record.instrument_id;
+  return scratch;
+}
+
+// Return the first 17:00 (UTC+8) after `ns`.
+int64_t NextSettlementHourAfter(int64_t ns) {
+  constexpr int64_t kDay = 86'400'000'000'000;
+  constexpr int64_t kHour = kDay / 24;
+  constexpr int64_t kSettlementHourUtc = (17 - 8) * kHour;
+  const int64_t since = ns - kSettlementHourUtc;
+  const int64_t days = since / kDay - (since % kDay < 0 ? 1 : 0);  // rounded down
+  return (days + 1) * kDay + kSettlementHourUtc;
+}
+
 }  // namespace
 
 int64_t SettlementTime(const std::string& trading_day) {
@@ -164,26 +187,57 @@ CommandOutcome TradingEngine::HandleSecurities(EngineContext& context, UserComma
 }
 
 void TradingEngine::RefreshQuote(EngineContext& context, const std::string& symbol) {
-  if (auto instrument = context.Instrument(symbol)) {
-    QuoteState quote = QuoteOf(*instrument);
-    futures_.UpdateQuote(quote);
-    securities_.UpdateQuote(quote);
+  if (auto instrument = context.Instrument(symbol)) ApplyQuote(instrument, QuoteTakers::kBoth);
+}
+
+void TradingEngine::RefreshChangedQuote(EngineContext& context, const std::string& symbol, QuoteTakers taker) {
+  auto instrument = context.Instrument(symbol);
+  if (!instrument) return;
+  std::string scratch;
+  const auto applied = applied_.find(EngineSymbolOf(*instrument, scratch));
+  if (applied != applied_.end() &&
+      (taker == QuoteTakers::kFutures ? applied->second.futures : applied->second.securities) == instrument) {
+    return;
+  }
+  ApplyQuote(instrument, taker);
+}
+
+void TradingEngine::ApplyQuote(const std::shared_ptr<const md::Instrument>& record, QuoteTakers takers) {
+  std::string scratch;
+  const std::string& symbol = EngineSymbolOf(*record, scratch);
+  const QuoteState quote = QuoteOf(*record);
+  AppliedRecords& applied = applied_[symbol];
+  if (takers != QuoteTakers::kSecurities) {
+    futures_.UpdateQuote(symbol, quote);
+    applied.futures = record;
+  }
+  if (takers != QuoteTakers::kFutures) {
+    securities_.UpdateQuote(symbol, quote);
+    applied.securities = record;
   }
 }
 
 void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) {
   if (!record) return;
   NoteReplayStart(context);
-  QuoteState quote = QuoteOf(*record);
   // The first quote of a later trading day closes the open one (a replay settles it at its own hour).
-  if (!quote.trading_day.empty() && quote.trading_day > trading_day_) {
+  const std::string& quote_day = record->trading_day;
+  if (!quote_day.empty() && quote_day > trading_day_) {
     if (!trading_day_.empty()) {
       SettleDay(context.IsBacktest() ? SettlementTime(trading_day_) : context.Now());
     }
-    trading_day_ = quote.trading_day;
+    trading_day_ = quote_day;
   }
-  futures_.UpdateQuote(quote);
-  securities_.UpdateQuote(quote);
+  // An engine reads the quotes of a symbol only while an order or a position of it refers to the symbol; a new
+  // order refreshes its engine's quote first.
+  std::string scratch;
+  const std::string& symbol = EngineSymbolOf(*record, scratch);
+  const bool futures = futures_.Follows(symbol);
+  const bool securities = securities_.Follows(symbol);
+  if (futures || securities) {
+    ApplyQuote(record, futures && securities ? QuoteTakers::kBoth
+                                             : (futures ? QuoteTakers::kFutures : QuoteTakers::kSecurities));
+  }
   Publish(context);
 }
 
@@ -212,27 +266,35 @@ void TradingEngine::SettleDay(int64_t at) {
 bool TradingEngine::Step(EngineContext& context) {
   NoteReplayStart(context);
   const int64_t now = context.Now();
-  // A replay settles each calendar day when the clock reaches its 17:00, also a day no fed symbol
-  // traded on (its snapshot then shows a flat day).
-  if (context.IsBacktest()) {
-    const std::string day = context.LastSettledDay(now);
-    if (!day.empty() && day > settled_day_ && day >= trading_day_) {
-      trading_day_ = day;
-      SettleDay(SettlementTime(day));
-    }
-  }
+  if (context.IsBacktest()) SettlePassedDays(context, now);
   // Without a calendar the open day settles at its own 17:00.
   if (context.IsBacktest() && !trading_day_.empty()) {
     const int64_t settles_at = OpenDaySettlement();
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
-  std::set<std::string> trading;
-  CollectFedSymbols(trading);
-  for (const std::string& symbol : trading) RefreshQuote(context, symbol);
+  futures_.ForEachFedSymbol(
+      [&](const std::string& symbol) { RefreshChangedQuote(context, symbol, QuoteTakers::kFutures); });
+  securities_.ForEachFedSymbol(
+      [&](const std::string& symbol) { RefreshChangedQuote(context, symbol, QuoteTakers::kSecurities); });
   const uint64_t run = static_cast<uint64_t>(context.RunNumber());
   bool changed = futures_.Match(run, now);
   changed = securities_.Match(run, now) || changed;
   return Publish(context) || changed;
+}
+
+void TradingEngine::SettlePassedDays(EngineContext& context, int64_t now) {
+  // What the calendar answers changes only when the clock passes a 17:00 (UTC+8), and a day once handled is
+  // never handled again (the settled and open days only grow): ask again only past the next 17:00.
+  if (now >= calendar_asked_at_ && now < next_settlement_hour_) return;
+  calendar_asked_at_ = now;
+  next_settlement_hour_ = NextSettlementHourAfter(now);
+  // A replay settles each calendar day when the clock reaches its 17:00, also a day no fed symbol
+  // traded on (its snapshot then shows a flat day).
+  const std::string day = context.LastSettledDay(now);
+  if (!day.empty() && day > settled_day_ && day >= trading_day_) {
+    trading_day_ = day;
+    SettleDay(SettlementTime(day));
+  }
 }
 
 bool TradingEngine::SettleOpenDay(EngineContext& context) {
@@ -247,6 +309,7 @@ void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
 }
 
 bool TradingEngine::Publish(EngineContext& context) {
+  if (!futures_.HasChanges() && !securities_.HasChanges()) return false;
   FuturesChanges changes = futures_.TakeChanges();
   StockChanges stock = securities_.TakeChanges();
   if (changes.empty() && stock.empty()) return false;

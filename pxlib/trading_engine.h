@@ -2,6 +2,7 @@
 // plugged into the api object's run loop.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,8 +43,17 @@ class TradingEngine : public Engine {
  private:
   CommandOutcome HandleFutures(EngineContext& context, UserCommand& command);
   CommandOutcome HandleSecurities(EngineContext& context, UserCommand& command);
+  // Which engines take a quote.
+  enum class QuoteTakers { kFutures, kSecurities, kBoth };
   // Refresh the engines' quote of a symbol from the instrument table.
   void RefreshQuote(EngineContext& context, const std::string& symbol);
+  // Refresh one engine's quote of a symbol it trades only when the table holds another record than the one it
+  // last took.
+  void RefreshChangedQuote(EngineContext& context, const std::string& symbol, QuoteTakers taker);
+  // Hand an instrument record to the engines named.
+  void ApplyQuote(const std::shared_ptr<const md::Instrument>& record, QuoteTakers takers);
+  // Settle the calendar days the replay clock passed.
+  void SettlePassedDays(EngineContext& context, int64_t now);
   // Settle the open day once, at `at`.
   void SettleDay(int64_t at);
   // Remember where a replay starts: days that closed before it are history, not part of the run.
@@ -62,6 +72,15 @@ class TradingEngine : public Engine {
   std::string settlement_day_;  // the day whose settlement time settlement_at_ holds
   int64_t settlement_at_ = 0;
   int64_t replay_start_ = -1;  // a replay's clock when the engine first ran; -1 live or not yet known
+  // The calendar was last asked at calendar_asked_at_; no day settles before next_settlement_hour_.
+  int64_t calendar_asked_at_ = 0;
+  int64_t next_settlement_hour_ = 0;
+  // The instrument records whose figures each engine holds, per symbol (records are never changed in place).
+  struct AppliedRecords {
+    std::shared_ptr<const md::Instrument> futures;
+    std::shared_ptr<const md::Instrument> securities;
+  };
+  std::map<std::string, AppliedRecords> applied_;
 };
 
 }  // namespace pxlib::standin

@@ -107,6 +107,60 @@ TEST_F(StockFixture, MarketOrderWithoutOppositePriceEndsFinished) {
   EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000);
 }
 
+TEST_F(StockFixture, FundsCountOnlyTheAccountsOwnOrdersAndPositionsAndFollowTheirQuotes) {
+  engine_.Login("bob-sim-securities", 50'000, true);
+  QuoteState other = Bank();
+  other.instrument_id = "600036";
+  other.ask_price1 = 30.01;
+  other.bid_price1 = other.last_price = 30.00;
+  engine_.UpdateQuote(other);
+  std::string alice_buy;
+  std::string alice_open;
+  std::string bob_buy;
+  ASSERT_EQ(Insert(Order(security::kBuy, 1000, 7.05), &alice_buy).code, kNoError);
+  ASSERT_EQ(Insert(Order(security::kBuy, 100, 6.0), &alice_open).code, kNoError);  // below the ask: stays ALIVE
+  StockOrderRequest bob = Order(security::kBuy, 100, 30.5);
+  bob.instrument_id = "600036";
+  ASSERT_EQ(engine_.InsertOrder("bob-sim-securities", bob, 1, run_, &bob_buy).code, kNoError);
+  EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000 - 7050 - 5 - 600 - 5);
+  EXPECT_DOUBLE_EQ(engine_.Funds("bob-sim-securities").available, 50'000 - 3050 - 5);
+
+  NextRun();
+  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", alice_open)->status, security::kOrderAlive);
+  StockFundsState alice = engine_.Funds("alice-sim-securities");
+  EXPECT_DOUBLE_EQ(alice.available, 100'000 - 7010 - 5 - 600 - 5);
+  EXPECT_DOUBLE_EQ(alice.buy_frozen_balance, 600);
+  EXPECT_DOUBLE_EQ(alice.market_value, 7000);
+  StockFundsState bob_funds = engine_.Funds("bob-sim-securities");
+  EXPECT_DOUBLE_EQ(bob_funds.buy_frozen_balance, 0);
+  EXPECT_DOUBLE_EQ(bob_funds.market_value, 3000);
+  engine_.TakeChanges();
+
+  // A quote of one symbol revalues its holders only; a quote of a symbol nobody holds changes nothing.
+  QuoteState up = Bank();
+  up.last_price = 7.50;
+  engine_.UpdateQuote(up);
+  StockChanges changes = engine_.TakeChanges();
+  ASSERT_EQ(changes.positions.size(), 1u);
+  EXPECT_EQ(changes.positions[0].key, "alice-sim-securities");
+  EXPECT_DOUBLE_EQ(changes.positions[0].market_value, 7500);
+  ASSERT_EQ(changes.funds.size(), 1u);
+  EXPECT_DOUBLE_EQ(changes.funds[0].market_value, 7500);
+  EXPECT_DOUBLE_EQ(changes.funds[0].asset, 100'000 - 7015 + 7500);
+  QuoteState unheld = Bank();
+  unheld.instrument_id = "601398";
+  unheld.last_price = 5.0;
+  engine_.UpdateQuote(unheld);
+  EXPECT_FALSE(engine_.HasChanges());
+  EXPECT_TRUE(engine_.TakeChanges().empty());
+
+  // The end of the day finishes the ALIVE order and frees its money.
+  engine_.Settle("20240305");
+  EXPECT_EQ(engine_.FindOrder("alice-sim-securities", alice_open)->status, security::kOrderFinished);
+  EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").buy_frozen_balance, 0);
+  EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000 - 7015);
+}
+
 TEST(StockRouting, SoleAccountOnlyWhenThereIsExactlyOne) {
   SecuritiesEngine engine;
   EXPECT_EQ(engine.SoleAccount(), "");

@@ -135,6 +135,77 @@ TEST_F(ReplaySettlement, SettlesEachReplayedDayOnceAtFivePm) {
             2);
 }
 
+// The engine with account "sim" holding one lot of DCE.m2409 bought at 3001 (multiple 10).
+class HeldPosition : public ReplaySettlement {
+ protected:
+  void SetUp() override {
+    Feed("20240305", 3000);
+    ASSERT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);
+    ASSERT_EQ(engine_.HandleCommand(context_, *test_support::LimitBuyOpen("sim", "DCE.m2409", 1, 3100)).error_code,
+              0);
+    Pass();
+    ASSERT_EQ(Position()->long_a.volume_today, 1);
+  }
+  void FeedRecord(const std::shared_ptr<md::Instrument>& q) {
+    context_.Db().ReplaceRecordWithKey<md::Instrument>(q->symbol, q);
+    engine_.OnInstrumentUpdated(context_, q);
+  }
+  std::shared_ptr<const future::Account> Funds() { return context_.Db().GetNode<future::Account>("sim|0|CNY")->current; }
+  std::shared_ptr<const future::Position> Position() {
+    auto node = context_.Db().GetNode<future::Position>("sim|0|DCE.m2409");
+    return node ? node->current : nullptr;
+  }
+};
+
+TEST_F(HeldPosition, FundsFollowTheQuotesOfAHeldPosition) {
+  const auto bought = Funds();
+  EXPECT_DOUBLE_EQ(bought->position_profit, (3000 - 3001) * 10.0);
+  Feed("20240305", 3050);
+  const auto moved = Funds();
+  EXPECT_DOUBLE_EQ(moved->position_profit, (3050 - 3001) * 10.0);
+  EXPECT_DOUBLE_EQ(moved->float_profit, (3050 - 3001) * 10.0);
+  EXPECT_DOUBLE_EQ(moved->balance - bought->balance, 500.0);
+  EXPECT_DOUBLE_EQ(Position()->long_a.float_profit, (3050 - 3001) * 10.0);
+  // The same price again moves nothing: the records stay the ones published.
+  const auto position = Position();
+  Feed("20240305", 3050);
+  Pass();
+  EXPECT_EQ(Funds(), moved);
+  EXPECT_EQ(Position(), position);
+}
+
+TEST_F(HeldPosition, AQuoteNothingRefersToPublishesNothingYetReachesTheNextOrder) {
+  const auto funds = Funds();
+  const auto position = Position();
+  const size_t notices = context_.notices.size();
+  auto copper = [](double price, double margin) {
+    auto q = std::const_pointer_cast<md::Instrument>(Quote("20240305", price));
+    q->exchange_id = "SHFE";
+    q->instrument_id = "cu2409";
+    q->symbol = "SHFE.cu2409";
+    q->volume_multiple = 5;
+    q->margin = margin;
+    return q;
+  };
+  FeedRecord(copper(70000, 5000));
+  FeedRecord(copper(71000, 8000));
+  ++context_.run;
+  EXPECT_FALSE(engine_.Step(context_));
+  EXPECT_EQ(Funds(), funds);
+  EXPECT_EQ(Position(), position);
+  EXPECT_EQ(context_.notices.size(), notices);
+
+  // An order in it freezes the latest margin and fills at the latest ask.
+  const auto order = test_support::LimitBuyOpen("sim", "SHFE.cu2409", 1, 72000);
+  ASSERT_EQ(engine_.HandleCommand(context_, *order).error_code, 0);
+  EXPECT_DOUBLE_EQ(Funds()->frozen_margin, 8000);
+  Pass();
+  auto trade = context_.Db().GetNode<future::Trade>("sim|TR00000002");
+  ASSERT_TRUE(trade);
+  EXPECT_DOUBLE_EQ(trade->current->price, 71001);
+  EXPECT_DOUBLE_EQ(Funds()->margin, 3000 + 8000);
+}
+
 TEST(SettlementTimes, FivePmAtUtcPlusEight) {
   // 2024-03-05 17:00 UTC+8 = 09:00 UTC.
   EXPECT_EQ(SettlementTime("20240305"), 1'709'629'200LL * 1'000'000'000);
