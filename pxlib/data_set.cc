@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -254,6 +255,22 @@ void SetNumber(TickRow& tick, Column column, std::optional<double> value) {
   }
 }
 
+// Set a volume field from a whole, non-negative number of at most 15 digits; return false (setting nothing) for a
+// price field or a number out of the field's range, which SetNumber sets or refuses.
+bool SetWholeNumber(TickRow& tick, Column column, uint64_t value) {
+  switch (column.field) {
+    case Field::kVolume: tick.volume = static_cast<int64_t>(value); return true;
+    case Field::kOpenInterest: tick.open_interest = static_cast<int64_t>(value); return true;
+    case Field::kBidVolume:
+    case Field::kAskVolume:
+      if (value > 2147483647) return false;
+      (column.field == Field::kBidVolume ? tick.bid_volume : tick.ask_volume)[column.level] = static_cast<int32_t>(value);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Set one field from its text (a CSV cell or a pushed string).
 void SetText(TickRow& tick, Column column, std::string_view text) {
   if (column.field == Field::kDatetime) {
@@ -285,6 +302,23 @@ bool ValidDate(int year, int month, int day) {
   return !(month == 2 && day == 29 && !leap);
 }
 
+// The instant of a local (UTC+8) midnight plus a time of day, in ns since the epoch; nothing outside the
+// years that nanoseconds since the epoch reach (1677 to 2262).
+std::optional<int64_t> InstantOf(int64_t date_seconds, int64_t second_of_day, int64_t nanos) {
+  constexpr int64_t kLimitSeconds = std::numeric_limits<int64_t>::max() / 1'000'000'000 - 1;
+  const int64_t utc_seconds = date_seconds + second_of_day - 8 * 3600;
+  if (utc_seconds > kLimitSeconds || utc_seconds < -kLimitSeconds) return std::nullopt;
+  return utc_seconds * 1'000'000'000 + nanos;
+}
+
+// Read "YYYY-MM-DD HH:MM:SS[.fraction]" as ParseChinaDateTime does, also giving the local midnight of its date
+// (seconds since the epoch as if UTC); throw std::invalid_argument.
+int64_t ReadChinaDateTime(std::string_view text, int64_t& date_seconds);
+
+bool IsNumberField(Field field) {
+  return field != Field::kDatetime && field != Field::kTradingDay && field != Field::kIgnored;
+}
+
 }  // namespace
 
 TickRow::TickRow() {
@@ -292,7 +326,27 @@ TickRow::TickRow() {
   upper_limit = lower_limit = settlement = kNaN;
 }
 
+void TickRow::Clear() {
+  datetime = 0;
+  last_price = 0;
+  for (int i = 0; i < 5; ++i) {
+    bid_price[i] = ask_price[i] = kNaN;
+    bid_volume[i] = ask_volume[i] = 0;
+  }
+  volume = 0;
+  amount = 0;
+  open_interest = 0;
+  upper_limit = lower_limit = settlement = kNaN;
+}
+
 int64_t ParseChinaDateTime(std::string_view text) {
+  int64_t date_seconds = 0;
+  return ReadChinaDateTime(text, date_seconds);
+}
+
+namespace {
+
+int64_t ReadChinaDateTime(std::string_view text, int64_t& date_seconds) {
   // "YYYY-MM-DD HH:MM:SS" with an optional fraction of up to nine digits, read without allocating: tick
   // files hold one per line.
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -313,14 +367,13 @@ int64_t ParseChinaDateTime(std::string_view text) {
       nanos = nanos * 10 + (c - '0');
     }
   }
-  const int64_t local_seconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                                hour * 3600 + minute * 60 + second;
-  // Nanoseconds since the epoch reach the years 1677 to 2262 only.
-  constexpr int64_t kLimitSeconds = std::numeric_limits<int64_t>::max() / 1'000'000'000 - 1;
-  const int64_t utc_seconds = local_seconds - 8 * 3600;
-  if (utc_seconds > kLimitSeconds || utc_seconds < -kLimitSeconds) throw refuse();
-  return utc_seconds * 1'000'000'000 + nanos;
+  date_seconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400;
+  const auto instant = InstantOf(date_seconds, hour * 3600 + minute * 60 + second, nanos);
+  if (!instant) throw refuse();
+  return *instant;
 }
+
+}  // namespace
 
 int32_t TradingDayNumber(std::string_view day) {
   int year = 0, month = 0, mday = 0;
@@ -352,19 +405,129 @@ TickColumns ParseTickHeader(std::string_view line) {
 }
 
 TickRow ParseTickLine(const TickColumns& columns, std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   TickRow tick;
-  size_t start = 0;
-  for (size_t i = 0; i < columns.columns.size(); ++i) {
-    if (start > line.size()) throw std::invalid_argument("wrong number of cells");
-    const size_t comma = line.find(',', start);
-    const bool last = i + 1 == columns.columns.size();
-    if (last != (comma == std::string_view::npos)) throw std::invalid_argument("wrong number of cells");
-    const std::string_view cell = line.substr(start, last ? std::string_view::npos : comma - start);
-    SetText(tick, columns.columns[i], cell);
-    start = last ? line.size() + 1 : comma + 1;
-  }
+  TickLineReader(columns).Read(line, tick);
   return tick;
+}
+
+TickLineReader::TickLineReader(TickColumns columns) : columns_(std::move(columns)) {
+  for (const Column column : columns_.columns) has_trading_day_column_ = has_trading_day_column_ || column.field == Field::kTradingDay;
+}
+
+void TickLineReader::Read(std::string_view line, TickRow& tick) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  tick.Clear();
+  if (!has_trading_day_column_) tick.trading_day.clear();
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  const size_t count = columns_.columns.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Column column = columns_.columns[i];
+    const bool last = i + 1 == count;
+    const char* const begin = at;
+    // Every cell but the last ends at a comma; the last runs to the end of the line.
+    const auto close_cell = [last, end](const char* stop) {
+      if (last != (stop == end)) throw std::invalid_argument("wrong number of cells");
+    };
+    if (IsNumberField(column.field)) {
+      // A plain decimal (what PlainDecimal reads) is read while looking for the end of its cell; any other
+      // form goes to CellValue, which reads or refuses it.
+      const bool negative = at != end && *at == '-';
+      at += negative ? 1 : 0;
+      uint64_t digits = 0;  // wraps harmlessly past 19 digits: more than 15 are never used
+      int total = 0;
+      int before_point = -1;
+      for (; at != end; ++at) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - '0';
+        if (digit < 10) {
+          digits = digits * 10 + digit;
+          ++total;
+        } else if (*at == '.' && before_point < 0 && total > 0) {
+          before_point = total;
+        } else {
+          break;
+        }
+      }
+      const int fraction = before_point < 0 ? 0 : total - before_point;
+      if ((at == end || *at == ',') && (at == begin || (total > 0 && total <= 15 && (before_point < 0 || fraction > 0)))) {
+        close_cell(at);
+        if (at == begin) {
+          SetNumber(tick, column, std::nullopt);
+        } else if (!negative && before_point < 0 && SetWholeNumber(tick, column, digits)) {
+          // a volume written as a whole number: nothing more to check
+        } else {
+          const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+          SetNumber(tick, column, negative ? -value : value);
+        }
+      } else {
+        const void* comma = std::memchr(begin, ',', static_cast<size_t>(end - begin));
+        at = comma == nullptr ? end : static_cast<const char*>(comma);
+        close_cell(at);
+        SetNumber(tick, column, CellValue(std::string_view(begin, static_cast<size_t>(at - begin))));
+      }
+    } else {
+      const void* comma = std::memchr(begin, ',', static_cast<size_t>(end - begin));
+      at = comma == nullptr ? end : static_cast<const char*>(comma);
+      close_cell(at);
+      const std::string_view cell(begin, static_cast<size_t>(at - begin));
+      if (column.field == Field::kDatetime) {
+        tick.datetime = DateTimeOf(cell);
+      } else if (column.field == Field::kTradingDay) {
+        SetTradingDay(cell, tick);
+      }
+    }
+    if (at != end) ++at;  // past the comma
+  }
+}
+
+int64_t TickLineReader::DateTimeOf(std::string_view text) {
+  // The lines of one date share its first ten characters: only the time of day is read again.
+  const char* const c = text.data();
+  if (has_date_ && text.size() >= 19 && std::memcmp(c, date_, 8) == 0 && c[8] == date_[8] && c[9] == date_[9] &&
+      c[10] == ' ' && c[13] == ':' && c[16] == ':') {
+    static constexpr int64_t kNanoScale[] = {1'000'000'000, 100'000'000, 10'000'000, 1'000'000, 100'000,
+                                             10'000,        1'000,       100,        10,        1};
+    const auto digit = [c](size_t at) { return static_cast<int>(static_cast<unsigned char>(c[at])) - '0'; };
+    const auto is_digit = [&digit](size_t at) { return static_cast<unsigned>(digit(at)) < 10; };
+    const size_t fraction = text.size() > 19 ? text.size() - 20 : 0;
+    bool whole = is_digit(11) && is_digit(12) && is_digit(14) && is_digit(15) && is_digit(17) && is_digit(18) &&
+                 (text.size() == 19 || (c[19] == '.' && fraction >= 1 && fraction <= 9));
+    int64_t nanos = 0;
+    for (size_t at = 20; whole && at < text.size(); ++at) {
+      whole = is_digit(at);
+      nanos = nanos * 10 + digit(at);
+    }
+    const int hour = digit(11) * 10 + digit(12), minute = digit(14) * 10 + digit(15), second = digit(17) * 10 + digit(18);
+    if (whole && hour < 24 && minute < 60 && second < 60) {
+      if (const auto instant = InstantOf(date_seconds_, hour * 3600 + minute * 60 + second, nanos * kNanoScale[fraction])) {
+        return *instant;
+      }
+    }
+  }
+  int64_t date_seconds = 0;
+  const int64_t instant = ReadChinaDateTime(text, date_seconds);  // reads or refuses it
+  std::memcpy(date_, text.data(), sizeof date_);
+  date_seconds_ = date_seconds;
+  has_date_ = true;
+  return instant;
+}
+
+void TickLineReader::SetTradingDay(std::string_view text, TickRow& tick) {
+  const auto same_day = [this](std::string_view day) {
+    return has_trading_day_ && day.size() == sizeof trading_day_ && std::memcmp(day.data(), trading_day_, sizeof trading_day_) == 0;
+  };
+  if (same_day(text)) {
+    if (!same_day(tick.trading_day)) tick.trading_day.assign(text.data(), text.size());  // a row filled before keeps it
+    return;
+  }
+  if (!text.empty()) {
+    if (TradingDayNumber(text) == 0) throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
+    std::memcpy(trading_day_, text.data(), sizeof trading_day_);  // a valid day has eight characters
+    has_trading_day_ = true;
+  }
+  tick.trading_day.assign(text.data(), text.size());
 }
 
 int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line) {

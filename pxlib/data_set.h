@@ -32,6 +32,8 @@ struct TickRow {
   double settlement;
 
   TickRow();
+  /// Return every field but the trading day to its absent value.
+  void Clear();
 };
 
 /// A data-set directory that cannot serve market data (bad address, no readable instruments.json).
@@ -61,6 +63,32 @@ TickColumns ParseTickHeader(std::string_view line);
 /// cells, a bad date-time or trading day, a value that is not a finite number, a volume that is not a
 /// whole number in range).
 TickRow ParseTickLine(const TickColumns& columns, std::string_view line);
+
+/// Read the data lines of one tick file in order, as ParseTickLine does (same values, same refusals), but
+/// cheaper for a run of lines: the date of the last date-time and the last trading day read are kept, so
+/// that the lines of one day do not check and convert them again, and a row is filled in place.
+class TickLineReader {
+ public:
+  explicit TickLineReader(TickColumns columns);
+
+  /// Read `line` into `tick`, every field set afresh; throw std::invalid_argument as ParseTickLine does
+  /// (`tick` then holds no tick).
+  void Read(std::string_view line, TickRow& tick);
+  /// Return the columns of the header.
+  const TickColumns& columns() const { return columns_; }
+
+ private:
+  int64_t DateTimeOf(std::string_view text);
+  void SetTradingDay(std::string_view text, TickRow& tick);
+
+  TickColumns columns_;
+  bool has_trading_day_column_ = false;
+  char date_[10] = {};         // "YYYY-MM-DD" of the last date-time read
+  int64_t date_seconds_ = 0;   // its midnight UTC+8, as seconds since the epoch in UTC
+  bool has_date_ = false;
+  char trading_day_[8] = {};   // the last non-empty trading_day cell read (a valid day)
+  bool has_trading_day_ = false;
+};
 /// Return the trading day of a data line ("YYYYMMDD" as a number, from its trading_day cell, else from its
 /// date-time); 0 when the line has neither in a readable form.
 int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line);

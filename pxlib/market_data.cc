@@ -245,6 +245,8 @@ CommandOutcome MarketData::SubscribeQuote(EngineContext& context, const md::Subs
     }
   }
   quote_set_ = std::move(known);
+  quote_feeds_.clear();
+  for (const auto& symbol : quote_set_) quote_feeds_.emplace_back(&symbol, &feeds_[symbol]);
   if (!unknown.empty()) return CommandOutcome::Failure(kNotFound, "合约代码不存在: " + unknown);
   return CommandOutcome::Success();
 }
@@ -260,10 +262,10 @@ void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& en
                          std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   if (down_) return;  // releases pause while the session is down
   const int64_t now = context.Now();
-  for (const auto& symbol : quote_set_) Feed(context, symbol, now, updated);
+  for (const auto& [symbol, feed] : quote_feeds_) Feed(context, *symbol, Opened(*symbol, *feed), now, updated);
   for (const auto& symbol : engine_symbols) {
     if (quote_set_.count(symbol)) continue;
-    if (LoadInstrument(context, symbol)) Feed(context, symbol, now, updated);
+    if (LoadInstrument(context, symbol)) Feed(context, symbol, FeedOf(symbol), now, updated);
   }
 }
 
@@ -322,8 +324,7 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
   push_partial_.erase(0, start);
 }
 
-MarketData::FeedState& MarketData::FeedOf(const std::string& symbol) {
-  auto& feed = feeds_[symbol];
+MarketData::FeedState& MarketData::Opened(const std::string& symbol, FeedState& feed) {
   if (!feed.file) {
     // Only a fed symbol's file is ever opened, and it is read as the clock reaches its ticks.
     feed.path = data_set_->TickPathOf(symbol);
@@ -353,9 +354,8 @@ void MarketData::ReplayReleased(const std::string& symbol, const std::function<v
   }
 }
 
-bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t now,
+bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedState& feed, int64_t now,
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
-  auto& feed = FeedOf(symbol);
   const TickRow* last = nullptr;
   const auto apply = [this, &context, &symbol, &feed, &last](TickRow& tick, bool from_file) {
     if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? TradingDayOf(tick.datetime) : feed.trading_day;
@@ -379,16 +379,18 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, int64_t
     last = &tick;
     if (tick_sink_) tick_sink_(context, symbol, tick, from_file);
   };
-  TickRow released;
-  for (const TickRow* next; (next = feed.file->Peek()) != nullptr && next->datetime <= now;) {
-    released = std::move(*const_cast<TickRow*>(next));
+  // A tick taken from the file stays valid through the next Peek: `last` may point to it.
+  for (TickRow* next; (next = feed.file->Peek()) != nullptr && next->datetime <= now;) {
     feed.file->Pop();
     ++feed.file_released;
-    apply(released, true);
+    apply(*next, true);
   }
   // Taken out before applying (a sink may push again); held here because `last` may point into it.
-  std::vector<TickRow> pushed(std::make_move_iterator(feed.pushed.begin()), std::make_move_iterator(feed.pushed.end()));
-  feed.pushed.clear();
+  std::vector<TickRow> pushed;
+  if (!feed.pushed.empty()) {
+    pushed.assign(std::make_move_iterator(feed.pushed.begin()), std::make_move_iterator(feed.pushed.end()));
+    feed.pushed.clear();
+  }
   for (auto& tick : pushed) apply(tick, false);
   if (last == nullptr) return false;
 
@@ -445,26 +447,28 @@ void MarketData::Pass(EngineContext& context, const std::set<std::string>& engin
 std::optional<int64_t> MarketData::NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now) {
   if (!data_set_) return std::nullopt;
   std::optional<int64_t> next;
-  const auto consider = [&next, now](const std::string& symbol, MarketData& market) {
-    const TickRow* head = market.FeedOf(symbol).file->Peek();
+  const auto consider = [&next, now](FeedState& feed) {
+    const TickRow* head = feed.file->Peek();
     // A head at or before now is due in the next pass; the clock moves on to what lies beyond.
     if (head && head->datetime > now && (!next || head->datetime < *next)) next = head->datetime;
   };
-  for (const auto& symbol : quote_set_) consider(symbol, *this);
-  for (const auto& symbol : engine_symbols) consider(symbol, *this);
+  for (const auto& [symbol, feed] : quote_feeds_) consider(Opened(*symbol, *feed));
+  for (const auto& symbol : engine_symbols) consider(FeedOf(symbol));
   AdvanceCalendar(now);
-  if (!next_day_known_) {
-    next_day_ = CalendarDayFrom(calendar_floor_);
-    next_day_known_ = true;
-  }
-  if (next_day_ != 0 && (!next || SettlementOf(next_day_) < *next)) next = SettlementOf(next_day_);
+  if (!next_day_known_) FindNextDay();
+  if (next_day_ != 0 && (!next || next_settlement_ < *next)) next = next_settlement_;
   return next;
 }
 
-std::string MarketData::LastSettledDay(int64_t ns) {
-  if (!data_set_) return {};
-  AdvanceCalendar(ns);
-  return settled_day_ == 0 ? std::string() : std::to_string(settled_day_);
+const std::string& MarketData::LastSettledDay(int64_t ns) {
+  if (data_set_) AdvanceCalendar(ns);
+  return settled_text_;
+}
+
+void MarketData::FindNextDay() {
+  next_day_ = CalendarDayFrom(calendar_floor_);
+  next_settlement_ = next_day_ == 0 ? 0 : SettlementOf(next_day_);
+  next_day_known_ = true;
 }
 
 void MarketData::AdvanceCalendar(int64_t ns) {
@@ -473,16 +477,18 @@ void MarketData::AdvanceCalendar(int64_t ns) {
     const auto fields = ToCalendarFields(ns, 8);
     calendar_floor_ = (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
     if (SettlementOf(calendar_floor_) <= ns) calendar_floor_ = DayOfDays(DaysOfDay(calendar_floor_) + 1);
+    floor_settlement_ = SettlementOf(calendar_floor_);
   }
   for (;;) {
     if (!next_day_known_) {
-      if (ns < SettlementOf(calendar_floor_)) return;  // no calendar day can have settled yet
-      next_day_ = CalendarDayFrom(calendar_floor_);
-      next_day_known_ = true;
+      if (ns < floor_settlement_) return;  // no calendar day can have settled yet
+      FindNextDay();
     }
-    if (next_day_ == 0 || SettlementOf(next_day_) > ns) return;
+    if (next_day_ == 0 || next_settlement_ > ns) return;
     settled_day_ = next_day_;
+    settled_text_ = std::to_string(settled_day_);
     calendar_floor_ = DayOfDays(DaysOfDay(next_day_) + 1);
+    floor_settlement_ = SettlementOf(calendar_floor_);
     next_day_known_ = false;
   }
 }

@@ -67,7 +67,7 @@ class MarketData {
   std::optional<int64_t> NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now);
   /// Return the latest trading day ("YYYYMMDD") of the calendar that settled (17:00 UTC+8) at or before
   /// `ns` since the replay began, or "" when none did.
-  std::string LastSettledDay(int64_t ns);
+  const std::string& LastSettledDay(int64_t ns);
 
   /// Return how often the calendar searched for its next day (a test hook reads it).
   int64_t calendar_lookups() const { return calendar_lookups_; }
@@ -98,10 +98,12 @@ class MarketData {
                     std::vector<std::shared_ptr<const md::Instrument>>& updated);
   void FeedAll(EngineContext& context, const std::set<std::string>& engine_symbols,
                std::vector<std::shared_ptr<const md::Instrument>>& updated);
-  bool Feed(EngineContext& context, const std::string& symbol, int64_t now,
+  bool Feed(EngineContext& context, const std::string& symbol, FeedState& feed, int64_t now,
             std::vector<std::shared_ptr<const md::Instrument>>& updated);
-  FeedState& FeedOf(const std::string& symbol);
+  FeedState& FeedOf(const std::string& symbol) { return Opened(symbol, feeds_[symbol]); }
+  FeedState& Opened(const std::string& symbol, FeedState& feed);
   int32_t CalendarDayFrom(int32_t day);
+  void FindNextDay();
   void AdvanceCalendar(int64_t ns);
 
   std::string address_;
@@ -112,6 +114,9 @@ class MarketData {
   bool down_ = false;
   int32_t session_status_ = -1;  // the status last filed
   std::set<std::string> quote_set_;
+  // The feeds of quote_set_ in its order (entries of feeds_, which are never erased), so that a pass need
+  // not look each symbol up.
+  std::vector<std::pair<const std::string*, FeedState*>> quote_feeds_;
   std::set<std::string> loading_;  // instruments whose underlyings are being loaded
   std::map<std::string, FeedState> feeds_;
   std::string push_path_;
@@ -123,9 +128,13 @@ class MarketData {
   uint64_t push_line_ = 0;  // lines of the push file before push_partial_
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).
+  // Their settlements and the settled day's text are kept with them: the clock asks every run.
   int32_t settled_day_ = 0;
+  std::string settled_text_;
   int32_t calendar_floor_ = 0;
+  int64_t floor_settlement_ = 0;
   int32_t next_day_ = 0;
+  int64_t next_settlement_ = 0;
   bool next_day_known_ = false;
   int64_t calendar_lookups_ = 0;
 };

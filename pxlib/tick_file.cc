@@ -25,7 +25,7 @@ TickFile::TickFile(const std::string& path, Report report) : path_(path), report
   std::string_view header;
   if (!ReadLine(header)) return;
   try {
-    columns_ = ParseTickHeader(header);
+    reader_.emplace(ParseTickHeader(header));
   } catch (const std::invalid_argument& error) {
     Refuse(error.what());
   }
@@ -70,27 +70,27 @@ bool TickFile::ReadLine(std::string_view& line) {
   }
 }
 
-const TickRow* TickFile::Peek() {
-  if (head_) return &*head_;
-  if (!columns_) return nullptr;
+TickRow* TickFile::Peek() {
+  TickRow& head = rows_[head_];
+  if (has_head_) return &head;
+  if (!reader_) return nullptr;
   std::string_view line;
   while (ReadLine(line)) {
     if (line.empty() || line == "\r") continue;
-    TickRow tick;
     try {
-      tick = ParseTickLine(*columns_, line);
+      reader_->Read(line, head);
     } catch (const std::invalid_argument& error) {
       Refuse(std::string(error.what()) + "; the line is skipped");
       continue;
     }
-    if (tick.datetime < last_datetime_) {
+    if (head.datetime < last_datetime_) {
       Refuse("earlier than the line before: the file is out of time order and is not read further");
-      columns_.reset();
+      reader_.reset();
       return nullptr;
     }
-    last_datetime_ = tick.datetime;
-    head_ = std::move(tick);
-    return &*head_;
+    last_datetime_ = head.datetime;
+    has_head_ = true;
+    return &head;
   }
   return nullptr;
 }

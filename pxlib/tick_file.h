@@ -23,10 +23,14 @@ class TickFile {
   /// Open `path` ("" or an unreadable file: no ticks); `report` receives every refusal text.
   TickFile(const std::string& path, Report report);
 
-  /// Return the next tick without taking it, or null when none is left.
-  const TickRow* Peek();
-  /// Take the next tick (after a Peek that returned one).
-  void Pop() { head_.reset(); }
+  /// Return the next tick without taking it, or null when none is left. The caller may change the tick.
+  TickRow* Peek();
+  /// Take the next tick (after a Peek that returned one). The tick taken stays as it is through the next
+  /// Peek, which reads into another row: a caller may hold the last tick it took while it looks at the next.
+  void Pop() {
+    has_head_ = false;
+    head_ ^= 1;
+  }
 
  private:
   bool ReadLine(std::string_view& line);
@@ -35,13 +39,15 @@ class TickFile {
   std::string path_;
   Report report_;
   std::ifstream file_;
-  std::optional<TickColumns> columns_;
+  std::optional<TickLineReader> reader_;  // set once the header is read
   std::string buffer_;
   size_t position_ = 0;
   bool at_end_ = false;
   int64_t line_number_ = 0;
   int64_t last_datetime_ = INT64_MIN;
-  std::optional<TickRow> head_;
+  TickRow rows_[2];  // lines are read in place into these two in turn
+  int head_ = 0;     // the row of the next tick, when has_head_
+  bool has_head_ = false;
 };
 
 }  // namespace pxlib::standin

@@ -82,4 +82,42 @@ TEST(LongReplay, CalendarWorkPerDayStaysFlatAndOnlyTheFedFileIsOpened) {
   EXPECT_EQ(hooks::TickFilesOpened(api), (std::map<std::string, int32_t>{{"SHFE.cu2405", 1}}));
 }
 
+// The feeds of the quote set are kept between passes: a quote subscribed while the replay runs is fed from then
+// on (its ticks up to the clock at once, the later ones one by one, each stopping the clock), and its file is opened
+// only then.
+TEST(LongReplay, AQuoteSubscribedDuringTheReplayIsFedFromThenOn) {
+  const int64_t day = kMarch4China;
+  const std::vector<standin_kit::Tick> copper = {{Text(day, 9, 0), "20240304", 69000, 68990, 69010},
+                                                 {Text(day, 10, 0), "20240304", 69010, 69000, 69020},
+                                                 {Text(day, 14, 0), "20240304", 69020, 69010, 69030}};
+  const std::vector<standin_kit::Tick> meal = {{Text(day, 9, 30), "20240304", 3000, 2999, 3001},
+                                               {Text(day, 11, 0), "20240304", 3010, 3009, 3011},
+                                               {Text(day, 13, 0), "20240304", 3020, 3019, 3021}};
+  ReplayRun replay({{"SHFE.cu2405", copper}, {"DCE.m2409", meal}}, day + 8 * kHour, day + 20 * kHour,
+                   {"SHFE.cu2405"});
+  VxApi& api = *replay.api;
+  for (int step = 0; step < 100 && NowAsEpochNano() < day + 10 * kHour; ++step) replay.Step();
+  ASSERT_EQ(NowAsEpochNano(), day + 10 * kHour);
+  EXPECT_EQ(hooks::TickFilesOpened(api), (std::map<std::string, int32_t>{{"SHFE.cu2405", 1}}));
+
+  auto quotes = std::make_shared<md::SubscribeQuote>();
+  quotes->symbols = {"SHFE.cu2405", "DCE.m2409"};
+  api.SendCommand(quotes);
+  const auto meal_price = [&api]() {
+    const auto node = api.GetNodeDb()->GetNode<md::Instrument>("DCE.m2409");
+    return node && node->current ? node->current->last_price : 0.0;
+  };
+  std::map<int64_t, double> meal_at;  // clock -> meal's price after the run at it
+  for (int step = 0; step < 100 && !replay.Finished(); ++step) {
+    const int64_t now = NowAsEpochNano();
+    replay.Step();
+    meal_at[now] = meal_price();
+  }
+  ASSERT_TRUE(replay.Finished());
+  EXPECT_EQ(meal_at[day + 10 * kHour], 3000);  // the tick before the subscription, released at once
+  EXPECT_EQ(meal_at[day + 11 * kHour], 3010);
+  EXPECT_EQ(meal_at[day + 13 * kHour], 3020);
+  EXPECT_EQ(hooks::TickFilesOpened(api), (std::map<std::string, int32_t>{{"SHFE.cu2405", 1}, {"DCE.m2409", 1}}));
+}
+
 }  // namespace

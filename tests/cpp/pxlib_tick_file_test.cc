@@ -83,6 +83,81 @@ TEST(DataSet, PriceCellsReadToTheSameDoubleAsAFullParse) {
   }
 }
 
+// Every field of two rows, prices compared bit for bit (NaN included).
+void ExpectSameRow(const pxlib::standin::TickRow& a, const pxlib::standin::TickRow& b, const std::string& line) {
+  const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  EXPECT_EQ(a.datetime, b.datetime) << line;
+  EXPECT_EQ(a.trading_day, b.trading_day) << line;
+  EXPECT_TRUE(same(a.last_price, b.last_price)) << line;
+  for (int level = 0; level < 5; ++level) {
+    EXPECT_TRUE(same(a.bid_price[level], b.bid_price[level])) << line;
+    EXPECT_TRUE(same(a.ask_price[level], b.ask_price[level])) << line;
+    EXPECT_EQ(a.bid_volume[level], b.bid_volume[level]) << line;
+    EXPECT_EQ(a.ask_volume[level], b.ask_volume[level]) << line;
+  }
+  EXPECT_EQ(a.volume, b.volume) << line;
+  EXPECT_TRUE(same(a.amount, b.amount)) << line;
+  EXPECT_EQ(a.open_interest, b.open_interest) << line;
+  EXPECT_TRUE(same(a.upper_limit, b.upper_limit)) << line;
+  EXPECT_TRUE(same(a.lower_limit, b.lower_limit)) << line;
+  EXPECT_TRUE(same(a.settlement, b.settlement)) << line;
+}
+
+// A reader that keeps the date and trading day of the lines before it (and fills one row again and again) reads
+// each line exactly as the line read alone: same values, same refusals, across changes of date and day.
+TEST(TickLineReader, ARunOfLinesReadsAsEachLineAlone) {
+  const auto columns = ParseTickHeader("symbol,datetime,trading_day,last_price,bid_volume1,ask_price2,volume,amount");
+  const std::vector<std::string> lines = {
+      "x,2024-03-01 21:00:00.500,20240304,3300,5,3301,7,1e3",
+      "x,2024-03-01 23:59:59.999999999,20240304,-3300.25,5,,8,12.5",
+      "x,2024-03-01 24:00:00,20240304,3301,5,3302,9,1",           // same date, no such hour
+      "x,2024-03-01 23:00:00.,20240304,3301,5,3302,9,1",          // same date, empty fraction
+      "x,2024-03-01 23:00:00.1234567890,20240304,3301,5,3302,9,1",  // same date, ten fraction digits
+      "x,2024-03-01 23:00:0a,20240304,3301,5,3302,9,1",
+      "x,2024-03-01 23:00:01Z,20240304,3301,5,3302,9,1",
+      "x,2024-03-02 00:00:01,20240304,3302,5,3302,9,1",           // a new date
+      "x,2024-02-30 00:00:01,20240304,3302,5,3302,9,1",
+      "x,2024-03-02 00:00:02,20240305,3303,2147483647,3302,10,1",  // a new trading day
+      "x,2024-03-02 00:00:02,2024030,3303,5,3302,10,1",           // a bad day after a good one
+      "x,2024-03-02 00:00:02,20240305 ,3303,5,3302,10,1",
+      "x,2024-03-02 00:00:02,,3303,5,3302,10,1",                  // no trading day
+      "x,2024-03-02 00:00:02,20240305,,,,,",                      // absent values
+      "x,2024-03-02 00:00:02,20240305,3303,2147483648,3302,10,1",  // a volume out of its range
+      "x,2024-03-02 00:00:02,20240305,3303,5.0,3302,10.00,1",     // whole numbers with a point
+      "x,2024-03-02 00:00:02,20240305,3303,-0,3302,10,1",
+      "x,2024-03-02 00:00:02,20240305,3303,-1,3302,10,1",
+      "x,2024-03-02 00:00:02,20240305,3303,5,3302,1234567890123456,1",
+      "x,2024-03-02 00:00:02,20240305,1234567890123456,5,3302,10,1",
+      "x,2024-03-02 00:00:02,20240305,-,5,3302,10,1",
+      "x,2024-03-02 00:00:02,20240305,1.2.3,5,3302,10,1",
+      "x,2024-03-02 00:00:02,20240305,3303,5,3302,10",            // too few cells
+      "x,2024-03-02 00:00:02,20240305,3303,5,3302,10,1,",         // too many
+      "x,2024-03-02 00:00:02,20240305,33x3,5,3302,10,1,2",        // a bad cell before too many
+      "x,2024-03-02 00:00:03,20240305,3304,5,3302,11,1\r",
+  };
+  pxlib::standin::TickLineReader reader(columns);
+  pxlib::standin::TickRow row;
+  int refused = 0;
+  for (const auto& line : lines) {
+    std::string alone_error, reader_error;
+    pxlib::standin::TickRow alone;
+    try {
+      alone = ParseTickLine(columns, line);
+    } catch (const std::invalid_argument& error) {
+      alone_error = error.what();
+    }
+    try {
+      reader.Read(line, row);
+    } catch (const std::invalid_argument& error) {
+      reader_error = error.what();
+    }
+    EXPECT_EQ(reader_error, alone_error) << line;
+    if (alone_error.empty()) ExpectSameRow(row, alone, line);
+    refused += alone_error.empty() ? 0 : 1;
+  }
+  EXPECT_EQ(refused, 15);
+}
+
 TEST(DataSet, AHeaderWithAnUnknownOrRepeatedColumnIsRefused) {
   EXPECT_THROW(ParseTickHeader("datetime,last_price,colour"), std::invalid_argument);
   EXPECT_THROW(ParseTickHeader("datetime,last_price,last_price"), std::invalid_argument);
