@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 namespace pxlib {
 
@@ -64,9 +65,14 @@ std::shared_ptr<NodeDbView<T>> NodeDbStore::CreateView(typename NodeDbViewImpl<T
                                                        typename NodeDbViewImpl<T>::KeyFunction key_function) {
   auto impl = MakeNodeDbViewImpl<T>(std::move(filter), std::move(key_function));
   impl->Reset(table<T>());
+  PruneDeadPlainViews();
   if (plain_views_.size() >= plain_views_.max_size()) throw std::length_error("list too long");
   plain_views_.emplace_back(std::in_place_index<kRecordPosition<T>>, impl);
   return MakeNodeDbView<T>(std::move(impl));
+}
+
+void NodeDbStore::PruneDeadPlainViews() {
+  plain_views_.remove_if([](const auto& entry) { return std::visit([](const auto& weak) { return weak.expired(); }, entry); });
 }
 
 template <class T>

@@ -3,9 +3,10 @@
 //
 // What the library (the stand-in) builds on top, at the end of each run, from what is exposed here:
 // - publication: for each node in a store's `touched<T>()` set whose `current` differs from `first_snapshot`,
-//   move `first_snapshot` to `second_snapshot` and `current` to `first_snapshot`; then clear the set;
-// - third maps: for every live view (`plain_views()`, `shared_views()`, `merged_views()`), `third() = changed()`
-//   and clear `changed()`;
+//   move `first_snapshot` to `second_snapshot` and `current` to `first_snapshot`; then clear the set. Only the
+//   types `TakeTouchedTypes()` names can have a non-empty set, so an idle run walks no table;
+// - third maps: for every live view, `third() = changed()` and clear `changed()`. A view off its store's
+//   `views_to_move()` has both maps empty, so walking that list alone does it;
 // - second callbacks: call the entries of each view's `second_callbacks()` (over a copy), erasing inactive ones;
 // - change list: `ReleaseConsumedChanges()` frees leading entries that no store still needs.
 // Its own changes go through `ReplaceRecordWithKey<T>(key, record)`, the same path as the module's changes.
@@ -18,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/content_node.h"
@@ -39,6 +42,14 @@ using ViewImplWeakPtr = std::weak_ptr<NodeDbViewImpl<T>>;
 using ViewList = std::list<RecordVariant<ViewImplWeakPtr>>;
 /// Shared views by id; the map owns their implementations.
 using SharedViewMap = std::map<int, RecordVariant<ViewImplPtr>>;
+/// Views of any list of a store, observed weakly, in the order they were listed.
+using ViewRefs = std::vector<RecordVariant<ViewImplWeakPtr>>;
+
+/// A set of record types: bit `kRecordPosition<T>` stands for type T.
+using RecordTypeMask = std::uint32_t;
+static_assert(std::variant_size_v<RecordVariant<RecordPtr>> <= 32, "one bit per record position");
+template <class T>
+inline constexpr RecordTypeMask kRecordTypeBit = RecordTypeMask{1} << kRecordPosition<T>;
 
 /// The id of the shared order view, the only shared view the module asks for.
 inline constexpr int kOrderSharedViewId = 0;
@@ -73,6 +84,13 @@ class NodeDbStore {
   TouchedNodeSet<T>& touched() {
     return std::get<kRecordPosition<T>>(touched_);
   }
+  /// Return the types whose touched sets changes added to since the last call, and forget them.
+  RecordTypeMask TakeTouchedTypes() { return std::exchange(touched_types_, RecordTypeMask{0}); }
+  /// Views whose changed or third map may hold nodes; every other view has both maps empty.
+  ///
+  /// A change lists each view whose changed map it left non-empty (once: the view's `awaiting_move()` says it is
+  /// listed); the library unlists a view, clearing that flag, once its third map is empty.
+  ViewRefs& views_to_move() { return views_to_move_; }
   SharedViewMap& shared_views() { return shared_views_; }
   ViewList& plain_views() { return plain_views_; }
   /// Views that merge several records into one node per view key; only the library appends here.
@@ -114,9 +132,20 @@ class NodeDbStore {
   static void VisitViews(ViewList& views, Handler&& handler);
 
  private:
+  /// Call `handler(*view)` for one change, then list the view when its changed map holds nodes, also when the
+  /// handler throws.
+  template <class T, class Handler>
+  void OfferChange(const ViewImplPtr<T>& view, Handler&& handler);
+  template <class T>
+  void ListChangedView(const ViewImplPtr<T>& view);
+  /// Unlink plain views that died, so that creating and dropping views never grows the list.
+  void PruneDeadPlainViews();
+
   const ChangeEntry* cursor_ = nullptr;
   RecordTuple<NodeTable> tables_;
   RecordTuple<TouchedNodeSet> touched_;
+  RecordTypeMask touched_types_ = 0;
+  ViewRefs views_to_move_;
   SharedViewMap shared_views_;
   ViewList plain_views_;
   ViewList merged_views_;

@@ -82,6 +82,9 @@ class NodeDbViewImpl {
   CallbackMap& first_callbacks() { return first_callbacks_; }
   /// Callbacks filled by `AddCallback`; the library calls them after publishing.
   CallbackMap& second_callbacks() { return second_callbacks_; }
+  /// Whether the view is on its store's `views_to_move()`; kept by the store and the library only.
+  bool awaiting_move() const { return awaiting_move_; }
+  void set_awaiting_move(bool awaiting) { awaiting_move_ = awaiting; }
 
  private:
   std::string ViewKey(const Record& record, const std::string& table_key) const;
@@ -94,6 +97,7 @@ class NodeDbViewImpl {
   NodeMap third_;
   CallbackMap first_callbacks_;
   CallbackMap second_callbacks_;
+  bool awaiting_move_ = false;
 };
 
 /// Make a view implementation from copies of the two functions.

@@ -9,22 +9,22 @@ namespace pxlib {
 
 template <class T>
 void NodeDbViewImpl<T>::OnNodeChanged(const std::string& table_key, const Node& node) {
-  const Record record = node->current;
+  const Record& record = node->current;
   // Most views have no key function: use the table key in place rather than copying it at every change.
   std::string computed_key;
   if (key_function_) computed_key = key_function_(record);
   const std::string& key = key_function_ ? computed_key : table_key;
-  if (!filter_ || filter_(record)) {
-    contents_[key] = node;
+  const bool passes = !filter_ || filter_(record);
+  if (passes) {
+    contents_.insert_or_assign(key, node);
   } else {
     contents_.erase(key);
   }
 
   // A node that just left the filter still concerns the view when its published record passed it.
-  const bool concerns = !filter_ || (record && filter_(record)) ||
-                        (node->first_snapshot && filter_(node->first_snapshot));
+  const bool concerns = !filter_ || (record && passes) || (node->first_snapshot && filter_(node->first_snapshot));
   if (!concerns) return;
-  changed_[key] = node;
+  changed_.insert_or_assign(key, node);
 
   // A callback may register or (through a nested change) erase entries, so never keep an iterator across a call.
   for (auto it = first_callbacks_.begin(); it != first_callbacks_.end();) {
@@ -118,7 +118,7 @@ void NodeDbStore::VisitViews(ViewList& views, Handler&& handler) {
     if (it->index() == kRecordPosition<T>) {
       // Hold the implementation for the call: a callback may drop the last view over it.
       if (auto impl = std::get<kRecordPosition<T>>(*it).lock()) {
-        handler(*impl);
+        handler(impl);
         ++it;
         continue;
       }
@@ -131,6 +131,25 @@ void NodeDbStore::VisitViews(ViewList& views, Handler&& handler) {
 }
 
 template <class T>
+void NodeDbStore::ListChangedView(const ViewImplPtr<T>& view) {
+  if (view->awaiting_move() || view->changed().empty()) return;
+  views_to_move_.emplace_back(std::in_place_index<kRecordPosition<T>>, view);
+  view->set_awaiting_move(true);
+}
+
+template <class T, class Handler>
+void NodeDbStore::OfferChange(const ViewImplPtr<T>& view, Handler&& handler) {
+  // A first callback may throw after the handler entered the node: the view still has to reach its third map.
+  try {
+    handler(*view);
+  } catch (...) {
+    ListChangedView(view);
+    throw;
+  }
+  ListChangedView(view);
+}
+
+template <class T>
 std::shared_ptr<ContentNode<T>> NodeDbStore::ApplyChange(const ChangeEntry& entry, RecordPtr<T> record) {
   if (!record) throw std::invalid_argument("a change without a record cannot be applied");
   cursor_ = &entry;
@@ -139,17 +158,21 @@ std::shared_ptr<ContentNode<T>> NodeDbStore::ApplyChange(const ChangeEntry& entr
   if (inserted) it->second = std::make_shared<ContentNode<T>>();
   std::shared_ptr<ContentNode<T>> node = it->second;
   touched<T>().insert(node);
+  touched_types_ |= kRecordTypeBit<T>;
   node->current = record;
 
   const std::string& key = entry.key;
-  VisitViews<T>(plain_views_, [&](NodeDbViewImpl<T>& view) { view.OnNodeChanged(key, node); });
+  const auto plain = [&](NodeDbViewImpl<T>& view) { view.OnNodeChanged(key, node); };
+  VisitViews<T>(plain_views_, [&](const ViewImplPtr<T>& view) { OfferChange(view, plain); });
   for (auto& [id, shared] : shared_views_) {
     if (shared.index() == kRecordPosition<T>) {
       ViewImplPtr<T> view = std::get<kRecordPosition<T>>(shared);
-      view->OnNodeChanged(key, node);
+      OfferChange(view, plain);
     }
   }
-  VisitViews<T>(merged_views_, [&](NodeDbViewImpl<T>& view) { view.OnMergedNodeChanged(key, node); });
+  VisitViews<T>(merged_views_, [&](const ViewImplPtr<T>& view) {
+    OfferChange(view, [&](NodeDbViewImpl<T>& merged) { merged.OnMergedNodeChanged(key, node); });
+  });
 
   node->last_seen = std::move(record);
   return node;

@@ -24,24 +24,14 @@ std::size_t PublishTable(NodeDbStore& store) {
   return published;
 }
 
+// third := changed, clear changed; return whether the view must stay listed (its third map holds nodes).
 template <class Impl>
-void MoveThird(Impl& view) {
+bool MoveThird(Impl& view) {
   view.third() = std::move(view.changed());
   view.changed().clear();
-}
-
-void MoveThirdMapsOfList(ViewList& views) {
-  for (auto it = views.begin(); it != views.end();) {
-    const bool alive = std::visit(
-        [](auto& weak) {
-          auto view = weak.lock();
-          if (!view) return false;
-          MoveThird(*view);
-          return true;
-        },
-        *it);
-    it = alive ? std::next(it) : views.erase(it);
-  }
+  if (!view.third().empty()) return true;
+  view.set_awaiting_move(false);
+  return false;
 }
 
 }  // namespace
@@ -49,7 +39,10 @@ void MoveThirdMapsOfList(ViewList& views) {
 std::size_t PublishSnapshots(NodeDb& db) {
   std::size_t published = 0;
   for (const auto& store : db.stores()) {
-#define PXLIB_PUBLISH_TABLE(T) published += PublishTable<T>(*store);
+    const RecordTypeMask types = store->TakeTouchedTypes();
+    if (types == 0) continue;
+#define PXLIB_PUBLISH_TABLE(T) \
+  if (types & kRecordTypeBit<T>) published += PublishTable<T>(*store);
     PXLIB_FOR_EACH_RECORD_TYPE(PXLIB_PUBLISH_TABLE)
 #undef PXLIB_PUBLISH_TABLE
   }
@@ -58,15 +51,14 @@ std::size_t PublishSnapshots(NodeDb& db) {
 
 void MoveThirdMaps(NodeDb& db) {
   for (const auto& store : db.stores()) {
-    MoveThirdMapsOfList(store->plain_views());
-    MoveThirdMapsOfList(store->merged_views());
-    for (auto& [id, entry] : store->shared_views()) {
-      std::visit(
-          [](auto& view) {
-            if (view) MoveThird(*view);
+    std::erase_if(store->views_to_move(), [](const auto& entry) {
+      return std::visit(
+          [](const auto& weak) {
+            const auto view = weak.lock();
+            return !view || !MoveThird(*view);
           },
           entry);
-    }
+    });
   }
 }
 

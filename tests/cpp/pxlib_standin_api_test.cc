@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/fieldlog.h"
@@ -209,6 +211,99 @@ TEST_F(StandinApiTest, ThirdMapsHoldWhatTheLastRunChanged) {
   api_->RunOnce(0);  // a run that touched neither view empties both third maps
   EXPECT_TRUE(plain->impl()->third().empty());
   EXPECT_TRUE(shared->impl()->third().empty());
+}
+
+template <class Map>
+std::vector<std::string> Keys(const Map& map) {
+  std::vector<std::string> keys;
+  for (const auto& entry : map) keys.push_back(entry.first);
+  return keys;
+}
+
+TEST_F(StandinApiTest, EachThirdMapHoldsWhatItsOwnViewSawInTheLastRun) {
+  auto store = api_->GetNodeDb()->first_store();
+  auto notices = store->CreateView<future::Notice>(nullptr, nullptr);
+  auto orders = store->GetSharedView(nullptr, nullptr);
+  auto positions = MakeNodeDbViewImpl<future::Position>(nullptr, [](const auto& record) { return record->symbol; });
+  store->merged_views().emplace_back(std::in_place_index<kRecordPosition<future::Position>>, positions);
+
+  struct Run {
+    const char* notice;  // the notice key the run files, or none
+    const char* order;   // the order id the run files, or none
+    bool position;       // whether the run files a position
+  };
+  const Run runs[] = {{"1", nullptr, false}, {nullptr, "O1", false}, {"2", "O2", true},
+                      {nullptr, nullptr, false}, {nullptr, nullptr, true}, {"3", nullptr, false}};
+  int index = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(index);
+    if (run.notice) Inject(run.notice, "n");
+    if (run.order) {
+      auto order = MakeOrderRecord();
+      order->user_key = "acct";
+      order->order_id = run.order;
+      hooks::InjectRecord<future::Order>(*api_, std::string("acct|") + run.order,
+                                         std::shared_ptr<const future::Order>(std::move(order)));
+    }
+    if (run.position) {
+      auto position = MakePositionRecord();
+      position->symbol = "SHFE.cu1801";
+      position->long_a.volume_today = index + 1;
+      hooks::InjectRecord<future::Position>(*api_, "acct|1|SHFE.cu1801",
+                                            std::shared_ptr<const future::Position>(std::move(position)));
+    }
+    api_->RunOnce(0);
+    using Expected = std::vector<std::string>;
+    EXPECT_EQ(Keys(notices->impl()->third()), run.notice ? Expected{run.notice} : Expected{});
+    EXPECT_EQ(Keys(orders->impl()->third()), run.order ? Expected{std::string("acct|") + run.order} : Expected{});
+    EXPECT_EQ(Keys(positions->third()), run.position ? Expected{"SHFE.cu1801"} : Expected{});
+    EXPECT_TRUE(notices->impl()->changed().empty());
+    EXPECT_TRUE(orders->impl()->changed().empty());
+    EXPECT_TRUE(positions->changed().empty());
+    ++index;
+  }
+}
+
+TEST_F(StandinApiTest, ChangeWhoseFirstCallbackThrowsStillReachesTheThirdMap) {
+  auto view = api_->GetNodeDb()->first_store()->CreateView<future::Notice>(nullptr, nullptr);
+  view->impl()->first_callbacks()["throws"] = {true, [](auto) { throw std::runtime_error("callback"); }};
+  EXPECT_THROW(Inject("1", "n"), std::runtime_error);
+  view->impl()->first_callbacks().clear();
+  api_->RunOnce(0);
+  EXPECT_EQ(Keys(view->impl()->third()), std::vector<std::string>{"1"});
+  api_->RunOnce(0);
+  EXPECT_TRUE(view->impl()->third().empty());
+}
+
+TEST_F(StandinApiTest, ChangesMadeBySecondCallbacksPublishInTheNextRun) {
+  auto store = api_->GetNodeDb()->first_store();
+  auto notices = store->CreateView<future::Notice>(nullptr, nullptr);
+  auto orders = store->CreateView<future::Order>(nullptr, nullptr);
+  std::shared_ptr<ContentNode<future::Order>> filed;
+  notices->AddCallback("probe", [&](auto) {
+    if (filed) return;
+    auto order = MakeOrderRecord();
+    order->user_key = "acct";
+    order->order_id = "late";
+    filed = api_->GetNodeDb()->ReplaceRecord<future::Order>(std::move(order));  // as the module does
+  });
+  Inject("1", "n");
+  api_->RunOnce(0);
+  ASSERT_TRUE(filed);
+  EXPECT_FALSE(filed->first_snapshot);
+  EXPECT_TRUE(orders->impl()->third().empty());
+  api_->RunOnce(0);
+  EXPECT_EQ(filed->first_snapshot, filed->current);
+  EXPECT_EQ(Keys(orders->impl()->third()), std::vector<std::string>{"acct|late"});
+}
+
+TEST_F(StandinApiTest, ViewDroppedBeforePublicationIsForgotten) {
+  auto store = api_->GetNodeDb()->first_store();
+  auto view = store->CreateView<future::Notice>(nullptr, nullptr);
+  Inject("1", "n");
+  view.reset();
+  api_->RunOnce(0);
+  EXPECT_TRUE(store->views_to_move().empty());
 }
 
 TEST_F(StandinApiTest, SecondCallbacksRunAfterPublicationOncePerNode) {

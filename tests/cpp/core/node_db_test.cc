@@ -264,6 +264,13 @@ TEST(NodeDbChanges, DeadViewIsPrunedByTheNextChangeOfAnyType) {
   EXPECT_EQ(kept->impl()->contents().size(), 1u);
 }
 
+TEST(NodeDbViews, CreatingAViewUnlinksDeadOnes) {
+  NodeDb db;
+  for (int i = 0; i < 3; ++i) db.first_store()->CreateView<Order>(nullptr, nullptr);  // dropped at once
+  auto kept = db.first_store()->CreateView<Position>(nullptr, nullptr);
+  EXPECT_EQ(db.first_store()->plain_views().size(), 1u);
+}
+
 TEST(NodeDbChanges, CallbackMayDropItsOwnView) {
   NodeDb db;
   auto view = db.first_store()->CreateView<Order>(nullptr, nullptr);
