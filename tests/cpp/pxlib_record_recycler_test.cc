@@ -69,7 +69,9 @@ TEST(RecordRecycler, SteadyReplacementReusesAndNeverChangesWhatAReaderHolds) {
       addresses.push_back(current.get());
     }
     EXPECT_EQ(current->price, tick);
-    if (previous) EXPECT_EQ(previous->price, tick - 1);
+    if (previous) {
+      EXPECT_EQ(previous->price, tick - 1);
+    }
   }
   EXPECT_EQ(reader->price, 10);
   // Two records in use at a time, one held by the reader: the pool's records go round, no new one per tick.
