@@ -396,7 +396,7 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
 
   const auto node = context.Db().GetNode<md::Instrument>(symbol);
   if (!node || !node->current) return false;
-  auto record = std::make_shared<md::Instrument>(*node->current);
+  auto record = feed.records.CopyOf(*node->current);
   const TickRow& tick = *last;
   record->datetime = tick.datetime;
   record->trading_day = tick.trading_day;  // the readiness text: never empty once a quote came
