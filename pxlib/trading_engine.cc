@@ -227,12 +227,14 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
     }
     trading_day_ = quote_day;
   }
-  // An engine reads the quotes of a symbol only while an order or a position of it refers to the symbol; a new
-  // order refreshes its engine's quote first.
+  // An engine reads a symbol's quotes only while an order or a position of it refers to the symbol; a new order
+  // first refreshes its engine's quote from the instrument table. A record filed under another key than its
+  // symbol cannot be found that way, so it goes to both engines at once.
   std::string scratch;
   const std::string& symbol = EngineSymbolOf(*record, scratch);
-  const bool futures = futures_.Follows(symbol);
-  const bool securities = securities_.Follows(symbol);
+  const bool keyed_by_symbol = &symbol == &record->symbol;
+  const bool futures = !keyed_by_symbol || futures_.Follows(symbol);
+  const bool securities = !keyed_by_symbol || securities_.Follows(symbol);
   if (futures || securities) {
     ApplyQuote(record, futures && securities ? QuoteTakers::kBoth
                                              : (futures ? QuoteTakers::kFutures : QuoteTakers::kSecurities));

@@ -253,6 +253,16 @@ TEST_F(HeldPosition, AQuoteNothingRefersToPublishesNothingYetReachesTheNextOrder
   EXPECT_DOUBLE_EQ(Funds()->margin, 3000 + 8000);
 }
 
+TEST_F(ReplaySettlement, ARecordFiledUnderAnotherKeyThanItsSymbolStillReachesTheEngines) {
+  ASSERT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);
+  // Nothing refers to the instrument yet, and an order cannot find it in the table under its symbol.
+  auto q = std::const_pointer_cast<md::Instrument>(Quote("20240305", 3000));
+  q->symbol = "m-main";
+  context_.Db().ReplaceRecordWithKey<md::Instrument>(q->symbol, q);
+  engine_.OnInstrumentUpdated(context_, q);
+  EXPECT_EQ(engine_.HandleCommand(context_, *test_support::LimitBuyOpen("sim", "DCE.m2409", 1, 3100)).error_code, 0);
+}
+
 TEST(SettlementTimes, FivePmAtUtcPlusEight) {
   // 2024-03-05 17:00 UTC+8 = 09:00 UTC.
   EXPECT_EQ(SettlementTime("20240305"), 1'709'629'200LL * 1'000'000'000);
