@@ -70,6 +70,17 @@ std::shared_ptr<const md::Instrument> Quote(const std::string& trading_day, doub
   return q;
 }
 
+// The times of the settlement snapshots in an engine's history.
+std::vector<int64_t> SnapshotTimesOf(TradingEngine& engine) {
+  AccountHisStore::Records records;
+  engine.GetAccountHisStore()->Load(records, 0, INT64_MAX);
+  std::vector<int64_t> times;
+  for (const auto& r : records) {
+    if (r->kind == 8) times.push_back(r->datetime);
+  }
+  return times;
+}
+
 class ReplaySettlement : public testing::Test {
  protected:
   void Feed(const std::string& day, double price) {
@@ -81,15 +92,7 @@ class ReplaySettlement : public testing::Test {
     ++context_.run;
     engine_.Step(context_);
   }
-  std::vector<int64_t> SnapshotTimes() {
-    AccountHisStore::Records records;
-    engine_.GetAccountHisStore()->Load(records, 0, INT64_MAX);
-    std::vector<int64_t> times;
-    for (const auto& r : records) {
-      if (r->kind == 8) times.push_back(r->datetime);
-    }
-    return times;
-  }
+  std::vector<int64_t> SnapshotTimes() { return SnapshotTimesOf(engine_); }
 
   FakeContext context_;
   TradingEngine engine_{VxApiOptions{}};
@@ -160,15 +163,7 @@ TEST(CalendarSettlement, EveryCalendarDaySettlesAtItsHourAcrossAWeekendWithoutAs
   context.Db().ReplaceRecordWithKey<md::Instrument>("DCE.m2409", quote);
   engine.OnInstrumentUpdated(context, quote);
   ASSERT_EQ(engine.HandleCommand(context, *test_support::SimLogin("sim")).error_code, 0);
-  auto snapshots = [&] {
-    AccountHisStore::Records records;
-    engine.GetAccountHisStore()->Load(records, 0, INT64_MAX);
-    std::vector<int64_t> times;
-    for (const auto& r : records) {
-      if (r->kind == 8) times.push_back(r->datetime);
-    }
-    return times;
-  };
+  auto snapshots = [&] { return SnapshotTimesOf(engine); };
   int steps = 0;
   std::vector<int64_t> settled_in_step;  // the clock of the steps that wrote a snapshot
   for (; context.now <= SettlementTime("20240312") + kHour; context.now += kHour / 2) {
