@@ -255,6 +255,20 @@ void SetNumber(TickRow& tick, Column column, std::optional<double> value) {
   }
 }
 
+// The price field a column sets; null for a volume field.
+double* PriceSlot(TickRow& tick, Column column) {
+  switch (column.field) {
+    case Field::kLastPrice: return &tick.last_price;
+    case Field::kAmount: return &tick.amount;
+    case Field::kUpperLimit: return &tick.upper_limit;
+    case Field::kLowerLimit: return &tick.lower_limit;
+    case Field::kSettlement: return &tick.settlement;
+    case Field::kBidPrice: return &tick.bid_price[column.level];
+    case Field::kAskPrice: return &tick.ask_price[column.level];
+    default: return nullptr;
+  }
+}
+
 // Set a volume field from a whole, non-negative number of at most 15 digits; return false (setting nothing) for a
 // price field or a number out of the field's range, which SetNumber sets or refuses.
 bool SetWholeNumber(TickRow& tick, Column column, uint64_t value) {
@@ -437,29 +451,32 @@ void TickLineReader::Read(std::string_view line, TickRow& tick) {
       const bool negative = at != end && *at == '-';
       at += negative ? 1 : 0;
       uint64_t digits = 0;  // wraps harmlessly past 19 digits: more than 15 are never used
-      int total = 0;
-      int before_point = -1;
-      for (; at != end; ++at) {
-        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - '0';
-        if (digit < 10) {
+      const auto read_digits = [&digits, &at, end]() {
+        const char* const from = at;
+        for (unsigned digit; at != end && (digit = static_cast<unsigned char>(*at) - 48u) < 10; ++at) {
           digits = digits * 10 + digit;
-          ++total;
-        } else if (*at == '.' && before_point < 0 && total > 0) {
-          before_point = total;
-        } else {
-          break;
         }
+        return at - from;
+      };
+      const ptrdiff_t whole = read_digits();
+      ptrdiff_t fraction = 0;
+      const bool point = whole > 0 && at != end && *at == '.';
+      if (point) {
+        ++at;
+        fraction = read_digits();
       }
-      const int fraction = before_point < 0 ? 0 : total - before_point;
-      if ((at == end || *at == ',') && (at == begin || (total > 0 && total <= 15 && (before_point < 0 || fraction > 0)))) {
+      const bool plain = whole > 0 && whole + fraction <= 15 && (!point || fraction > 0);
+      if ((at == end || *at == ',') && (at == begin || plain)) {
         close_cell(at);
         if (at == begin) {
           SetNumber(tick, column, std::nullopt);
-        } else if (!negative && before_point < 0 && SetWholeNumber(tick, column, digits)) {
-          // a volume written as a whole number: nothing more to check
         } else {
           const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
-          SetNumber(tick, column, negative ? -value : value);
+          if (double* const price = PriceSlot(tick, column)) {
+            *price = negative ? -value : value;
+          } else if (negative || point || !SetWholeNumber(tick, column, digits)) {
+            SetNumber(tick, column, negative ? -value : value);
+          }
         }
       } else {
         const void* comma = std::memchr(begin, ',', static_cast<size_t>(end - begin));

@@ -56,10 +56,4 @@ struct EntryKeyLess {
 template <class Map>
 using DirtyEntries = DirtyKeys<typename Map::value_type*, EntryKeyLess<Map>>;
 
-/// Return what was appended to `items` since the last take, leaving it empty.
-template <class T>
-std::vector<T> TakeAll(std::vector<T>& items) {
-  return std::exchange(items, {});
-}
-
 }  // namespace pxlib::standin

@@ -1,6 +1,7 @@
 #include "pxlib/futures_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <tuple>
@@ -55,7 +56,13 @@ constexpr const char* kTooManyHandsText = "持仓数量超出上限";
 }  // namespace
 
 std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
-  return key + "|" + std::to_string(unit) + "|" + symbol;
+  // Built in one piece: this runs for every position published.
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, unit).ptr;
+  std::string text;
+  text.reserve(key.size() + 2 + static_cast<size_t>(end - digits) + symbol.size());
+  text.append(key).append(1, '|').append(digits, end).append(1, '|').append(symbol);
+  return text;
 }
 
 FuturesEngine::FuturesEngine(TradingUnitFile* units, AccountHistory* history) : units_(units), history_(history) {}
@@ -655,6 +662,12 @@ bool FuturesEngine::HasChanges() const {
 
 FuturesChanges FuturesEngine::TakeChanges() {
   FuturesChanges changes;
+  TakeChanges(changes);
+  return changes;
+}
+
+void FuturesEngine::TakeChanges(FuturesChanges& changes) {
+  changes.clear();
   dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
   dirty_rates_.TakeStates(rates_, changes.rates);
   dirty_orders_.TakeStates(orders_, changes.orders);
@@ -671,9 +684,8 @@ FuturesChanges FuturesEngine::TakeChanges() {
     it->second = funds;
     changes.funds.push_back(std::move(funds));
   });
-  changes.trades = TakeAll(new_trades_);
-  changes.notices = TakeAll(new_notices_);
-  return changes;
+  changes.trades.swap(new_trades_);
+  changes.notices.swap(new_notices_);
 }
 
 }  // namespace pxlib::standin

@@ -31,6 +31,16 @@ struct FuturesChanges {
     return logins.empty() && rates.empty() && orders.empty() && trades.empty() && positions.empty() &&
            funds.empty() && notices.empty();
   }
+  /// Empty every list, keeping the room it had.
+  void clear() {
+    logins.clear();
+    rates.clear();
+    orders.clear();
+    trades.clear();
+    positions.clear();
+    funds.clear();
+    notices.clear();
+  }
 };
 
 /// Match futures and options orders of every logged-in account against the latest quotes, keep positions
@@ -110,6 +120,8 @@ class FuturesEngine {
   bool HasChanges() const;
   /// Return and forget what changed since the last call.
   FuturesChanges TakeChanges();
+  /// The same into `changes`, whose lists are emptied first and keep their room.
+  void TakeChanges(FuturesChanges& changes);
 
  private:
   struct UnitBook {

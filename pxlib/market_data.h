@@ -15,6 +15,7 @@
 #include "core/commands.h"
 #include "pxlib/data_set.h"
 #include "pxlib/engine.h"
+#include "pxlib/record_recycler.h"
 #include "pxlib/tick_file.h"
 
 namespace pxlib::standin {
@@ -90,6 +91,7 @@ class MarketData {
     double pre_close = 0, pre_settlement = 0;
     int64_t open_interest = 0, pre_open_interest = 0;
     bool has_previous_day = false;
+    RecordRecycler<md::Instrument> records;  // the symbol's quote records, reused once retired
   };
 
   bool IsExpired(const md::Instrument& instrument, int64_t as_of, int64_t now) const;

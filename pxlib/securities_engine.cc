@@ -357,13 +357,18 @@ bool SecuritiesEngine::HasChanges() const {
 
 StockChanges SecuritiesEngine::TakeChanges() {
   StockChanges changes;
+  TakeChanges(changes);
+  return changes;
+}
+
+void SecuritiesEngine::TakeChanges(StockChanges& changes) {
+  changes.clear();
   dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
   dirty_orders_.TakeStates(orders_, changes.orders);
   dirty_positions_.TakeEach([&](const PositionEntry* entry) { changes.positions.push_back(entry->second); });
   dirty_funds_.TakeEach([&](const std::string& key) { changes.funds.push_back(Funds(key)); });
-  changes.trades = TakeAll(new_trades_);
-  changes.notices = TakeAll(new_notices_);
-  return changes;
+  changes.trades.swap(new_trades_);
+  changes.notices.swap(new_notices_);
 }
 
 }  // namespace pxlib::standin

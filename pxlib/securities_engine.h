@@ -113,6 +113,15 @@ struct StockChanges {
     return logins.empty() && orders.empty() && trades.empty() && positions.empty() && funds.empty() &&
            notices.empty();
   }
+  /// Empty every list, keeping the room it had.
+  void clear() {
+    logins.clear();
+    orders.clear();
+    trades.clear();
+    positions.clear();
+    funds.clear();
+    notices.clear();
+  }
 };
 
 /// Match stock orders in full at the opposite best price. Fee: max(5, 0.03 % of the amount); no T+1,
@@ -167,6 +176,8 @@ class SecuritiesEngine {
   bool HasChanges() const;
   /// Return and forget what changed.
   StockChanges TakeChanges();
+  /// The same into `changes`, whose lists are emptied first and keep their room.
+  void TakeChanges(StockChanges& changes);
 
  private:
   struct AccountBook {

@@ -4,7 +4,6 @@
 
 #include "core/commands.h"
 #include "core/node_db.h"
-#include "core/position_merge.h"
 #include "core/pxlib_api.h"
 #include "pxlib/change_path.h"
 #include "pxlib/front_gate.h"
@@ -309,10 +308,24 @@ void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
 }
 
 bool TradingEngine::Publish(EngineContext& context) {
-  if (!futures_.HasChanges() && !securities_.HasChanges()) return false;
-  FuturesChanges changes = futures_.TakeChanges();
-  StockChanges stock = securities_.TakeChanges();
-  if (changes.empty() && stock.empty()) return false;
+  const bool futures_changed = futures_.HasChanges();
+  const bool securities_changed = securities_.HasChanges();
+  if (!futures_changed && !securities_changed) return false;
+  // The lists leave their members while in use: a publication started by this one gets fresh ones.
+  FuturesChanges changes = std::move(futures_changes_);
+  StockChanges stock = std::move(stock_changes_);
+  if (futures_changed) futures_.TakeChanges(changes);
+  if (securities_changed) securities_.TakeChanges(stock);
+  const bool filed = !changes.empty() || !stock.empty();
+  if (filed) File(context, changes, stock);
+  changes.clear();
+  stock.clear();
+  futures_changes_ = std::move(changes);
+  stock_changes_ = std::move(stock);
+  return filed;
+}
+
+void TradingEngine::File(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock) {
   NodeDb& db = context.Db();
   PublishLogins<future::LoginState>(context, changes.logins);
   for (const RateState& rate : changes.rates) {
@@ -325,8 +338,9 @@ bool TradingEngine::Publish(EngineContext& context) {
     ReplaceRecordAndNotify<future::Trade>(context, trade.key + "|" + trade.exchange_trade_id, TradeRecord(trade));
   }
   for (const PositionState& position : changes.positions) {
-    auto record = PositionRecord(position, db.GetNode<md::Instrument>(position.Symbol()));
-    ReplaceRecordAndNotify<future::Position>(context, future::GetPositionKey(*record), record);
+    const std::string symbol = position.Symbol();
+    ReplaceRecordAndNotify<future::Position>(context, PositionKeyOf(position.key, position.unit, symbol),
+                                             PositionRecord(position, db.GetNode<md::Instrument>(symbol)));
   }
   for (const FundsState& funds : changes.funds) {
     ReplaceRecordAndNotify<future::Account>(context, funds.key + "|" + std::to_string(funds.unit) + "|CNY",
@@ -349,7 +363,6 @@ bool TradingEngine::Publish(EngineContext& context) {
   }
   for (const NoticeText& notice : changes.notices) context.AddNotice(notice.account_key, notice.text);
   for (const NoticeText& notice : stock.notices) context.AddNotice(notice.account_key, notice.text);
-  return true;
 }
 
 }  // namespace pxlib::standin

@@ -60,6 +60,8 @@ class TradingEngine : public Engine {
   void NoteReplayStart(EngineContext& context);
   // File what the engines changed; true when anything was filed.
   bool Publish(EngineContext& context);
+  // File the records of the changes taken, then the notices.
+  void File(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock);
   // Return the settlement time of the open day (0 when it has none), computed once per day.
   int64_t OpenDaySettlement();
 
@@ -81,6 +83,9 @@ class TradingEngine : public Engine {
     std::shared_ptr<const md::Instrument> securities;
   };
   std::map<std::string, AppliedRecords> applied_;
+  // Lists a publication fills, kept empty between publications so that their room is reused.
+  FuturesChanges futures_changes_;
+  StockChanges stock_changes_;
 };
 
 }  // namespace pxlib::standin

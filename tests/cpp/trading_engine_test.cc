@@ -70,6 +70,17 @@ std::shared_ptr<const md::Instrument> Quote(const std::string& trading_day, doub
   return q;
 }
 
+// The times of the settlement snapshots in an engine's history.
+std::vector<int64_t> SnapshotTimesOf(TradingEngine& engine) {
+  AccountHisStore::Records records;
+  engine.GetAccountHisStore()->Load(records, 0, INT64_MAX);
+  std::vector<int64_t> times;
+  for (const auto& r : records) {
+    if (r->kind == 8) times.push_back(r->datetime);
+  }
+  return times;
+}
+
 class ReplaySettlement : public testing::Test {
  protected:
   void Feed(const std::string& day, double price) {
@@ -81,15 +92,7 @@ class ReplaySettlement : public testing::Test {
     ++context_.run;
     engine_.Step(context_);
   }
-  std::vector<int64_t> SnapshotTimes() {
-    AccountHisStore::Records records;
-    engine_.GetAccountHisStore()->Load(records, 0, INT64_MAX);
-    std::vector<int64_t> times;
-    for (const auto& r : records) {
-      if (r->kind == 8) times.push_back(r->datetime);
-    }
-    return times;
-  }
+  std::vector<int64_t> SnapshotTimes() { return SnapshotTimesOf(engine_); }
 
   FakeContext context_;
   TradingEngine engine_{VxApiOptions{}};
@@ -133,6 +136,50 @@ TEST_F(ReplaySettlement, SettlesEachReplayedDayOnceAtFivePm) {
   EXPECT_EQ(std::count_if(context_.notices.begin(), context_.notices.end(),
                           [](const std::string& n) { return n.find("结算") != std::string::npos; }),
             2);
+}
+
+// A replay context whose calendar holds the given trading days and counts how often it is asked.
+class CalendarContext : public FakeContext {
+ public:
+  std::string LastSettledDay(int64_t ns) const override {
+    ++asked;
+    std::string last;
+    for (const std::string& day : calendar) {
+      if (SettlementTime(day) <= ns) last = day;
+    }
+    return last;
+  }
+
+  std::vector<std::string> calendar;
+  mutable int asked = 0;
+};
+
+TEST(CalendarSettlement, EveryCalendarDaySettlesAtItsHourAcrossAWeekendWithoutAskingEveryStep) {
+  CalendarContext context;
+  context.calendar = {"20240308", "20240311", "20240312"};  // Friday, Monday, Tuesday
+  TradingEngine engine{VxApiOptions{}};
+  context.now = SettlementTime("20240307") + kHour;  // Thursday 18:00: the replay starts
+  auto quote = Quote("20240308", 3000);
+  context.Db().ReplaceRecordWithKey<md::Instrument>("DCE.m2409", quote);
+  engine.OnInstrumentUpdated(context, quote);
+  ASSERT_EQ(engine.HandleCommand(context, *test_support::SimLogin("sim")).error_code, 0);
+  auto snapshots = [&] { return SnapshotTimesOf(engine); };
+  int steps = 0;
+  std::vector<int64_t> settled_in_step;  // the clock of the steps that wrote a snapshot
+  for (; context.now <= SettlementTime("20240312") + kHour; context.now += kHour / 2) {
+    const size_t before = snapshots().size();
+    ++context.run;
+    engine.Step(context);
+    ++steps;
+    if (snapshots().size() > before) settled_in_step.push_back(context.now);
+  }
+  // Each day settles in the step that reaches its 17:00; Monday too, although no quote of it came.
+  const std::vector<int64_t> days{SettlementTime("20240308"), SettlementTime("20240311"), SettlementTime("20240312")};
+  EXPECT_EQ(snapshots(), days);
+  EXPECT_EQ(settled_in_step, days);
+  // The calendar is asked about once per settlement hour passed, not once per step.
+  EXPECT_EQ(steps, 5 * 48 + 1);
+  EXPECT_LE(context.asked, 6);
 }
 
 // The engine with account "sim" holding one lot of DCE.m2409 bought at 3001 (multiple 10).
