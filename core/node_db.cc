@@ -5,6 +5,12 @@
 #include <variant>
 
 namespace pxlib {
+namespace {
+
+// Released change entries kept for reuse: about what one run of a back-test step files.
+constexpr std::size_t kSpareChanges = 16;
+
+}  // namespace
 
 // --- NodeDbViewImpl: creation, reset, registration ---------------------------------------------
 
@@ -105,8 +111,15 @@ NodeDb::~NodeDb() {
 }
 
 const ChangeEntry& NodeDb::AppendChange(const std::string& key, RecordVariant<RecordPtr> record) {
-  auto entry = std::make_unique<ChangeEntry>();
-  entry->key = key;
+  std::unique_ptr<ChangeEntry> entry;
+  if (spare_changes_) {
+    entry = std::move(spare_changes_);
+    spare_changes_ = std::move(entry->next);
+    --spare_change_count_;
+  } else {
+    entry = std::make_unique<ChangeEntry>();
+  }
+  entry->key = key;  // a spare entry's key buffer is reused
   entry->record = std::move(record);
   entry->pending.fetch_add(static_cast<std::int32_t>(stores_.size()));
   last_->pending.fetch_sub(1);
@@ -118,7 +131,14 @@ const ChangeEntry& NodeDb::AppendChange(const std::string& key, RecordVariant<Re
 std::size_t NodeDb::ReleaseConsumedChanges() {
   std::size_t released = 0;
   while (initial_->next && initial_->next.get() != last_ && initial_->next->pending.load() == 0) {
-    initial_->next = std::move(initial_->next->next);
+    std::unique_ptr<ChangeEntry> entry = std::move(initial_->next);
+    initial_->next = std::move(entry->next);
+    if (spare_change_count_ < kSpareChanges) {
+      entry->record = RecordVariant<RecordPtr>();  // never keep a record alive through a spare
+      entry->next = std::move(spare_changes_);
+      spare_changes_ = std::move(entry);
+      ++spare_change_count_;
+    }
     ++released;
   }
   return released;

@@ -26,6 +26,7 @@
 #include "core/content_node.h"
 #include "core/node_db_view.h"
 #include "core/record_types.h"
+#include "core/spare_nodes.h"
 
 namespace pxlib {
 
@@ -33,6 +34,8 @@ template <class T>
 using NodeTable = std::map<std::string, std::shared_ptr<ContentNode<T>>>;
 template <class T>
 using TouchedNodeSet = std::set<std::shared_ptr<ContentNode<T>>>;
+template <class T>
+using SpareTouchedNodes = SpareNodes<TouchedNodeSet<T>>;
 template <class T>
 using ViewImplPtr = std::shared_ptr<NodeDbViewImpl<T>>;
 template <class T>
@@ -86,6 +89,11 @@ class NodeDbStore {
   }
   /// Return the types whose touched sets changes added to since the last call, and forget them.
   RecordTypeMask TakeTouchedTypes() { return std::exchange(touched_types_, RecordTypeMask{0}); }
+  /// Empty `touched<T>()`, keeping some of its entries for the next changes to refill.
+  template <class T>
+  void ClearTouched() {
+    std::get<kRecordPosition<T>>(spare_touched_).TakeAll(touched<T>(), [](auto& entry) { entry.value().reset(); });
+  }
   /// Views whose changed or third map may hold nodes; every other view has both maps empty.
   ///
   /// A change lists each view whose changed map it left non-empty (once: the view's `awaiting_move()` says it is
@@ -138,12 +146,16 @@ class NodeDbStore {
   void OfferChange(const ViewImplPtr<T>& view, Handler&& handler);
   template <class T>
   void ListChangedView(const ViewImplPtr<T>& view);
+  /// Enter `node` into `touched<T>()` and note its type.
+  template <class T>
+  void Touch(const std::shared_ptr<ContentNode<T>>& node);
   /// Unlink plain views that died, so that creating and dropping views never grows the list.
   void PruneDeadPlainViews();
 
   const ChangeEntry* cursor_ = nullptr;
   RecordTuple<NodeTable> tables_;
   RecordTuple<TouchedNodeSet> touched_;
+  RecordTuple<SpareTouchedNodes> spare_touched_;
   RecordTypeMask touched_types_ = 0;
   ViewRefs views_to_move_;
   SharedViewMap shared_views_;
@@ -202,6 +214,9 @@ class NodeDb {
 
   std::unique_ptr<ChangeEntry> initial_;
   ChangeEntry* last_;
+  /// Released entries, emptied and linked through `next`, for the next changes to refill.
+  std::unique_ptr<ChangeEntry> spare_changes_;
+  std::size_t spare_change_count_ = 0;
   std::vector<std::shared_ptr<NodeDbStore>> stores_;
 };
 

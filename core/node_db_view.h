@@ -9,6 +9,7 @@
 
 #include "core/content_node.h"
 #include "core/record_types.h"
+#include "core/spare_nodes.h"
 
 namespace pxlib {
 
@@ -85,9 +86,19 @@ class NodeDbViewImpl {
   /// Whether the view is on its store's `views_to_move()`; kept by the store and the library only.
   bool awaiting_move() const { return awaiting_move_; }
   void set_awaiting_move(bool awaiting) { awaiting_move_ = awaiting; }
+  /// third := changed, then clear changed (the library's end of run); return whether `third` holds nodes.
+  ///
+  /// Some entries of the old third map are kept to enter later changes without allocating.
+  bool MoveChangedToThird() {
+    third_.swap(changed_);
+    spare_entries_.TakeAll(changed_, [](auto& entry) { entry.mapped().reset(); });
+    return !third_.empty();
+  }
 
  private:
   std::string ViewKey(const Record& record, const std::string& table_key) const;
+  /// changed[key] := node, refilling a spare entry rather than allocating one.
+  void EnterChanged(const std::string& key, const Node& node);
   bool InView(const Record& record) const { return !filter_ || filter_(record); }
 
   Filter filter_;
@@ -97,6 +108,7 @@ class NodeDbViewImpl {
   NodeMap third_;
   CallbackMap first_callbacks_;
   CallbackMap second_callbacks_;
+  SpareNodes<NodeMap> spare_entries_;
   bool awaiting_move_ = false;
 };
 

@@ -8,6 +8,22 @@ namespace pxlib {
 // --- plain handler ------------------------------------------------------------------------------
 
 template <class T>
+void NodeDbViewImpl<T>::EnterChanged(const std::string& key, const Node& node) {
+  const auto at = changed_.lower_bound(key);
+  if (at != changed_.end() && !changed_.key_comp()(key, at->first)) {
+    at->second = node;
+    return;
+  }
+  if (auto entry = spare_entries_.Take()) {
+    entry.key() = key;  // reuses the spare key's buffer
+    entry.mapped() = node;
+    changed_.insert(at, std::move(entry));
+  } else {
+    changed_.emplace_hint(at, key, node);
+  }
+}
+
+template <class T>
 void NodeDbViewImpl<T>::OnNodeChanged(const std::string& table_key, const Node& node) {
   const Record& record = node->current;
   // Most views have no key function: use the table key in place rather than copying it at every change.
@@ -24,7 +40,7 @@ void NodeDbViewImpl<T>::OnNodeChanged(const std::string& table_key, const Node& 
   // A node that just left the filter still concerns the view when its published record passed it.
   const bool concerns = !filter_ || (record && passes) || (node->first_snapshot && filter_(node->first_snapshot));
   if (!concerns) return;
-  changed_.insert_or_assign(key, node);
+  EnterChanged(key, node);
 
   // A callback may register or (through a nested change) erase entries, so never keep an iterator across a call.
   for (auto it = first_callbacks_.begin(); it != first_callbacks_.end();) {
@@ -90,11 +106,11 @@ void NodeDbViewImpl<T>::OnMergedNodeChanged(const std::string& table_key, const 
     // A record with a view key of its own leaves only through the subtraction above.
     if (own_key) {
       contents_.erase(table_key);
-      if (node->first_snapshot && InView(node->first_snapshot)) changed_[table_key] = node;
+      if (node->first_snapshot && InView(node->first_snapshot)) EnterChanged(table_key, node);
     }
   } else if (own_key) {
     contents_[table_key] = node;  // the view holds the store's node itself
-    changed_[table_key] = node;
+    EnterChanged(table_key, node);
   } else {
     new_merged = AddToMerged(current);
   }
@@ -102,11 +118,11 @@ void NodeDbViewImpl<T>::OnMergedNodeChanged(const std::string& table_key, const 
   // Report merged nodes under the key they are held by in the contents.
   if (old_merged && old_merged != new_merged) {
     old_merged->last_seen = old_merged->current;
-    changed_[old_key] = old_merged;
+    EnterChanged(old_key, old_merged);
   }
   if (new_merged) {
     new_merged->last_seen = new_merged->current;
-    changed_[new_key] = new_merged;
+    EnterChanged(new_key, new_merged);
   }
 }
 
@@ -150,6 +166,20 @@ void NodeDbStore::OfferChange(const ViewImplPtr<T>& view, Handler&& handler) {
 }
 
 template <class T>
+void NodeDbStore::Touch(const std::shared_ptr<ContentNode<T>>& node) {
+  touched_types_ |= kRecordTypeBit<T>;
+  auto& nodes = touched<T>();
+  const auto at = nodes.lower_bound(node);
+  if (at != nodes.end() && *at == node) return;
+  if (auto entry = std::get<kRecordPosition<T>>(spare_touched_).Take()) {
+    entry.value() = node;
+    nodes.insert(at, std::move(entry));
+  } else {
+    nodes.insert(at, node);
+  }
+}
+
+template <class T>
 std::shared_ptr<ContentNode<T>> NodeDbStore::ApplyChange(const ChangeEntry& entry, RecordPtr<T> record) {
   if (!record) throw std::invalid_argument("a change without a record cannot be applied");
   cursor_ = &entry;
@@ -157,8 +187,7 @@ std::shared_ptr<ContentNode<T>> NodeDbStore::ApplyChange(const ChangeEntry& entr
   auto [it, inserted] = nodes.try_emplace(entry.key);
   if (inserted) it->second = std::make_shared<ContentNode<T>>();
   std::shared_ptr<ContentNode<T>> node = it->second;
-  touched<T>().insert(node);
-  touched_types_ |= kRecordTypeBit<T>;
+  Touch(node);
   node->current = record;
 
   const std::string& key = entry.key;

@@ -39,39 +39,45 @@ std::string ProductOf(const md::Instrument& instrument) {
 
 std::string UnreachableText(const std::string& address) { return "行情服务器连接失败: " + address; }
 
+// Copy the quote half of `from` into `into`: the fields a tick sets. The static half and the underlying link
+// of `into` stay as they are.
+void CopyQuoteHalf(md::Instrument& into, const md::Instrument& from) {
+  into.datetime = from.datetime;
+  into.trading_day = from.trading_day;
+  into.ask_price1 = from.ask_price1, into.ask_volume1 = from.ask_volume1;
+  into.bid_price1 = from.bid_price1, into.bid_volume1 = from.bid_volume1;
+  into.ask_price2 = from.ask_price2, into.ask_volume2 = from.ask_volume2;
+  into.bid_price2 = from.bid_price2, into.bid_volume2 = from.bid_volume2;
+  into.ask_price3 = from.ask_price3, into.ask_volume3 = from.ask_volume3;
+  into.bid_price3 = from.bid_price3, into.bid_volume3 = from.bid_volume3;
+  into.ask_price4 = from.ask_price4, into.ask_volume4 = from.ask_volume4;
+  into.bid_price4 = from.bid_price4, into.bid_volume4 = from.bid_volume4;
+  into.ask_price5 = from.ask_price5, into.ask_volume5 = from.ask_volume5;
+  into.bid_price5 = from.bid_price5, into.bid_volume5 = from.bid_volume5;
+  into.last_price = from.last_price;
+  into.highest = from.highest;
+  into.lowest = from.lowest;
+  into.amount = from.amount;
+  into.volume = from.volume;
+  into.open_interest = from.open_interest;
+  into.pre_open_interest = from.pre_open_interest;
+  into.pre_close = from.pre_close;
+  into.open = from.open;
+  into.close = from.close;
+  into.upper_limit = from.upper_limit;
+  into.lower_limit = from.lower_limit;
+  into.average = from.average;
+  into.pre_settlement = from.pre_settlement;
+  into.settlement = from.settlement;
+}
+
 // Copy the static half of `from` into `into`, keeping the quote half and the underlying link of `into`.
 void CopyStaticHalf(md::Instrument& into, const md::Instrument& from) {
   auto underlying = into.underlying;
   md::Instrument quote = into;
   into = from;
   into.underlying = std::move(underlying);
-  into.datetime = quote.datetime;
-  into.trading_day = quote.trading_day;
-  into.ask_price1 = quote.ask_price1, into.ask_volume1 = quote.ask_volume1;
-  into.bid_price1 = quote.bid_price1, into.bid_volume1 = quote.bid_volume1;
-  into.ask_price2 = quote.ask_price2, into.ask_volume2 = quote.ask_volume2;
-  into.bid_price2 = quote.bid_price2, into.bid_volume2 = quote.bid_volume2;
-  into.ask_price3 = quote.ask_price3, into.ask_volume3 = quote.ask_volume3;
-  into.bid_price3 = quote.bid_price3, into.bid_volume3 = quote.bid_volume3;
-  into.ask_price4 = quote.ask_price4, into.ask_volume4 = quote.ask_volume4;
-  into.bid_price4 = quote.bid_price4, into.bid_volume4 = quote.bid_volume4;
-  into.ask_price5 = quote.ask_price5, into.ask_volume5 = quote.ask_volume5;
-  into.bid_price5 = quote.bid_price5, into.bid_volume5 = quote.bid_volume5;
-  into.last_price = quote.last_price;
-  into.highest = quote.highest;
-  into.lowest = quote.lowest;
-  into.amount = quote.amount;
-  into.volume = quote.volume;
-  into.open_interest = quote.open_interest;
-  into.pre_open_interest = quote.pre_open_interest;
-  into.pre_close = quote.pre_close;
-  into.open = quote.open;
-  into.close = quote.close;
-  into.upper_limit = quote.upper_limit;
-  into.lower_limit = quote.lower_limit;
-  into.average = quote.average;
-  into.pre_settlement = quote.pre_settlement;
-  into.settlement = quote.settlement;
+  CopyQuoteHalf(into, quote);
 }
 
 int32_t ClampToInt32(int64_t value) {
@@ -396,7 +402,8 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
 
   const auto node = context.Db().GetNode<md::Instrument>(symbol);
   if (!node || !node->current) return false;
-  auto record = feed.records.CopyOf(*node->current);
+  // A tick changes only the quote half (set below): records of one symbol copied from one another share the rest.
+  auto record = feed.records.CopyOf(*node->current, CopyQuoteHalf);
   const TickRow& tick = *last;
   record->datetime = tick.datetime;
   record->trading_day = tick.trading_day;  // the readiness text: never empty once a quote came

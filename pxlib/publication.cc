@@ -20,16 +20,14 @@ std::size_t PublishTable(NodeDbStore& store) {
     node->first_snapshot = node->current;
     ++published;
   }
-  touched.clear();
+  store.ClearTouched<T>();
   return published;
 }
 
 // third := changed, clear changed; return whether the view must stay listed (its third map holds nodes).
 template <class Impl>
 bool MoveThird(Impl& view) {
-  view.third() = std::move(view.changed());
-  view.changed().clear();
-  if (!view.third().empty()) return true;
+  if (view.MoveChangedToThird()) return true;
   view.set_awaiting_move(false);
   return false;
 }

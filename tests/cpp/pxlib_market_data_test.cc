@@ -325,6 +325,38 @@ TEST_F(MarketDataTest, PushFileLinesAppendedAfterCreationApply) {
   EXPECT_EQ(api_->GetNodeDb()->GetNode<md::LoginState>("md_session")->first_snapshot->status, 1);
 }
 
+TEST_F(MarketDataTest, TicksAfterAPushedInstrumentUpdateCarryTheNewStaticHalf) {
+  Open();
+  Subscribe({"SHFE.cu2405"});
+  const auto tick = [this](int price) {
+    hooks::PushTick(*api_, R"({"symbol": "SHFE.cu2405", "trading_day": "20240304", "last_price": )" +
+                               std::to_string(price) + "}");
+    api_->RunOnce(0);
+  };
+  // Enough ticks for the symbol's quote records to be reused.
+  for (int price = 70001; price <= 70008; ++price) tick(price);
+  const auto held = Node("SHFE.cu2405")->first_snapshot;
+  standin_kit::AppendPushLine(data_.path(), std::string(R"({"instrument": {"symbol": "SHFE.cu2405", )") +
+                                                R"("exchange_id": "SHFE", "instrument_id": "cu2405", )" +
+                                                R"("ins_class": "FUTURE", "product_id": "cu", "volume_multiple": 25, )" +
+                                                R"("price_tick": 10, "trading_time": {"day": [["09:00:00", )" +
+                                                R"("11:30:00"], ["13:30:00", "15:00:00"]], "night": []}}})");
+  api_->RunOnce(0);
+  for (int price = 70009; price <= 70016; ++price) {
+    tick(price);
+    const auto quote = Node("SHFE.cu2405")->first_snapshot;
+    ASSERT_EQ(quote->last_price, price);
+    ASSERT_EQ(quote->volume_multiple, 25);
+    ASSERT_EQ(quote->day_periods.size(), 2u);
+    ASSERT_TRUE(quote->night_periods.empty());
+  }
+  // A record read before the update keeps what it held.
+  EXPECT_EQ(held->last_price, 70008);
+  EXPECT_EQ(held->volume_multiple, 5);
+  EXPECT_EQ(held->day_periods.size(), 1u);
+  EXPECT_EQ(held->night_periods.size(), 1u);
+}
+
 TEST_F(MarketDataTest, RefusedPushLinesAreLoggedWithFileAndLine) {
   standin_kit::AppendPushLine(data_.path(), R"({"notice": "written before creation"})");
   std::ostringstream log;

@@ -363,4 +363,22 @@ TEST(ChangeList, ReleasesConsumedChangesButKeepsTheLast) {
   EXPECT_EQ(db.first_store()->cursor(), db.last_change());
 }
 
+TEST(ChangeList, ReleasedChangesLetTheirRecordsGoAndReuseKeepsNewChangesIntact) {
+  NodeDb db;
+  auto record = MakeOrder("a", "1", 1);
+  const std::weak_ptr<const Order> first = record;
+  db.ReplaceRecord<Order>(std::move(record));
+  db.ReplaceRecord<Order>(MakeOrder("a", "1", 2));
+  db.ReplaceRecord<Order>(MakeOrder("a", "1", 3));
+  EXPECT_EQ(db.ReleaseConsumedChanges(), 2u);
+  EXPECT_TRUE(first.expired());  // held by no released entry
+
+  db.ReplaceRecord<Order>(MakeOrder("b", "2", 4));  // refills a released entry
+  ASSERT_EQ(db.first_change()->next.get(), db.last_change());
+  EXPECT_EQ(db.last_change()->key, "b|2");
+  EXPECT_EQ(std::get<pxlib::kRecordPosition<Order>>(db.last_change()->record)->status, 4);
+  EXPECT_EQ(db.last_change()->next, nullptr);
+  EXPECT_EQ(db.GetNode<Order>("b|2")->current->status, 4);
+}
+
 }  // namespace
