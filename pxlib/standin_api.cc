@@ -225,11 +225,12 @@ bool StandinApi::RunPass() {
   for (auto it = still_queued.rbegin(); it != still_queued.rend(); ++it) queue_.push_front(std::move(*it));
 
   const std::set<std::string> fed = FedSymbols();
-  std::vector<std::shared_ptr<const md::Instrument>> updated;
-  market_->Pass(*this, fed, updated);
-  for (const auto& record : updated) {
+  updated_.clear();  // a pass cut short by an exception may have left some
+  market_->Pass(*this, fed, updated_);
+  for (const auto& record : updated_) {
     for (const auto& engine : engines_) engine->OnInstrumentUpdated(*this, record);
   }
+  updated_.clear();  // the records are not held past the pass
   for (const auto& engine : engines_) {
     if (engine->Step(*this)) pass_changed_ = true;
   }

@@ -130,6 +130,7 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::deque<QueuedCommand> queue_;
   std::set<int32_t> never_answer_;
   std::map<int32_t, ForcedFailure> forced_failures_;
+  std::vector<std::shared_ptr<const md::Instrument>> updated_;  // a pass's new quotes; its storage serves every pass
   std::vector<std::function<void()>> second_callbacks_;
   std::set<std::pair<const void*, const void*>> second_callback_pairs_;
   int64_t run_number_ = 0;
