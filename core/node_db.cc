@@ -78,7 +78,8 @@ std::shared_ptr<NodeDbView<T>> NodeDbStore::CreateView(typename NodeDbViewImpl<T
 }
 
 void NodeDbStore::PruneDeadPlainViews() {
-  plain_views_.remove_if([](const auto& entry) { return std::visit([](const auto& weak) { return weak.expired(); }, entry); });
+  plain_views_.remove_if(
+      [](const auto& entry) { return std::visit([](const auto& weak) { return weak.expired(); }, entry); });
 }
 
 template <class T>

@@ -331,10 +331,12 @@ bool StandinApi::EndRun() {
   const bool published = PublishSnapshots(*db_) > 0;
   MoveThirdMaps(*db_);
   // Callbacks run after publication so that they meet a present first snapshot.
-  std::vector<std::function<void()>> callbacks;
-  callbacks.swap(second_callbacks_);
-  second_callback_pairs_.clear();
-  for (const auto& call : callbacks) call();
+  if (!second_callbacks_.empty()) {
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(second_callbacks_);
+    second_callback_pairs_.clear();
+    for (const auto& call : callbacks) call();
+  }
   db_->ReleaseConsumedChanges();
   return published;
 }
