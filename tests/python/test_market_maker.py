@@ -190,8 +190,10 @@ def test_set_market_maker_conversions_take_effect(api):
     maker = VxMarketMaker(api, SYMBOL)
     maker.set_market_maker()  # nothing given, nothing changes
     maker.set_market_maker(quote_spread=True, quote_volume=1, close_profit_limit=5000, run_hedge=None,
-                           unknown_key="ignored", time_range=[["090000", "100000"]])
-    maker.set_market_maker(time_range=[("000000", "240000")])  # adds a period, keeps the first
+                           unknown_key="ignored", time_range=[["000000", "000001"]])
+    # Adds a period and keeps the first: the two together cover the whole day, whatever the time of the run (a
+    # period overlapping an earlier one would leave the earlier one's end in the map, pausing the maker there).
+    maker.set_market_maker(time_range=[("000001", "240000")])
     run_until(api, lambda: maker.status == "RUNNING")
     assert [o[1] for o in alive(api)] == [quote.bid_price1, quote.bid_price1 + 1]  # spread True == 1 tick
 
