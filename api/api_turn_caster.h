@@ -27,7 +27,7 @@ class type_caster<VxSdk2::VxPythonApi> : public type_caster_base<VxSdk2::VxPytho
 
   // Built on every call of every member: copied from one made once the class is registered, instead of
   // looking the class up by its type name each time.
-  type_caster() : Base(Prototype() != nullptr ? Base(*Prototype()) : Base()) {}
+  type_caster() : Base(VxSdk2::CasterFromPrototype<Base, VxSdk2::VxPythonApi>()) {}
 
   operator VxSdk2::VxPythonApi*() {
     auto* api = Base::operator VxSdk2::VxPythonApi*();
@@ -41,12 +41,6 @@ class type_caster<VxSdk2::VxPythonApi> : public type_caster_base<VxSdk2::VxPytho
   }
 
  private:
-  static const Base* Prototype() {
-    static std::optional<Base> prototype;
-    if (!prototype && VxSdk2::RegisteredTypeInfo<VxSdk2::VxPythonApi>() != nullptr) prototype.emplace();
-    return prototype ? &*prototype : nullptr;
-  }
-
   void Enter(VxSdk2::VxPythonApi& api) {
     if (!entry_) entry_.emplace(api.EnterTurn());
   }

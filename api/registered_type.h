@@ -7,6 +7,7 @@
 // outlives; nothing is kept until the class is registered.
 #pragma once
 
+#include <optional>
 #include <typeinfo>
 
 #include <pybind11/pybind11.h>
@@ -18,6 +19,15 @@ const pybind11::detail::type_info* RegisteredTypeInfo() {
   static const pybind11::detail::type_info* cached = nullptr;  // written only with the interpreter lock held
   if (cached == nullptr) cached = pybind11::detail::get_type_info(typeid(T));
   return cached;
+}
+
+/// A pybind11 caster for the bound class `T`, copied from one made once the class is registered (a caster's own
+/// constructor looks the class up by its type name); made afresh until then.
+template <typename Caster, typename T>
+Caster CasterFromPrototype() {
+  static std::optional<Caster> prototype;  // written only with the interpreter lock held
+  if (!prototype && RegisteredTypeInfo<T>() != nullptr) prototype.emplace();
+  return prototype ? Caster(*prototype) : Caster();
 }
 
 }  // namespace VxSdk2

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -162,18 +161,12 @@ class type_caster<VxSdk2::BorrowedNode<T>> {
   template <typename U>
   using cast_op_type = VxSdk2::BorrowedNode<T>;
 
-  type_caster() : holder_(Prototype() != nullptr ? HolderCaster(*Prototype()) : HolderCaster()) {}
+  type_caster() : holder_(VxSdk2::CasterFromPrototype<HolderCaster, pxlib::ContentNode<T>>()) {}
 
   bool load(handle src, bool convert) { return holder_.load(src, convert); }
   operator VxSdk2::BorrowedNode<T>() { return {&static_cast<Holder&>(holder_)}; }
 
  private:
-  static const HolderCaster* Prototype() {
-    static std::optional<HolderCaster> prototype;  // written only with the interpreter lock held
-    if (!prototype && VxSdk2::RegisteredTypeInfo<pxlib::ContentNode<T>>() != nullptr) prototype.emplace();
-    return prototype ? &*prototype : nullptr;
-  }
-
   HolderCaster holder_;
 };
 

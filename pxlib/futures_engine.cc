@@ -158,9 +158,7 @@ double FuturesEngine::CommissionPerHand(const std::string& key, const QuoteState
 
 void FuturesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quote) {
   const QuoteState& stored = quotes_[symbol] = quote;
-  const auto use = uses_.find(symbol);
-  if (use == uses_.end()) return;
-  for (PositionEntry* entry : use->second.positions) {
+  for (PositionEntry* entry : uses_.PositionsOf(symbol)) {
     PositionState& position = entry->second;
     double before = position.last_price;
     position.last_price = quote.last_price;
@@ -170,10 +168,7 @@ void FuturesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quo
   }
 }
 
-bool FuturesEngine::Follows(const std::string& symbol) const {
-  const auto use = uses_.find(symbol);
-  return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
-}
+bool FuturesEngine::Follows(const std::string& symbol) const { return uses_.Follows(symbol); }
 
 const QuoteState* FuturesEngine::FindQuote(const std::string& symbol) const {
   auto it = quotes_.find(symbol);
@@ -477,7 +472,7 @@ FuturesEngine::PositionEntry& FuturesEngine::PositionFor(const std::string& key,
     position.instrument_id = quote.instrument_id;
     position.last_price = quote.last_price;
     accounts_.at(key).positions.emplace(it->first, &position);
-    uses_[quote.Symbol()].positions.push_back(&*it);
+    uses_.AddPosition(quote.Symbol(), &*it);
   }
   position.volume_multiple = quote.volume_multiple;
   return *it;
@@ -629,18 +624,16 @@ void FuturesEngine::TouchPosition(PositionEntry& entry) {
 
 void FuturesEngine::AddAlive(const OrderState& order) {
   alive_.insert(OrderKeyOf(order.key, order.order_id));
-  ++uses_[order.Symbol()].alive_orders;
+  uses_.AddAliveOrder(order.Symbol());
 }
 
 void FuturesEngine::RemoveAlive(const OrderState& order) {
-  if (alive_.erase(OrderKeyOf(order.key, order.order_id)) > 0) --uses_[order.Symbol()].alive_orders;
+  if (alive_.erase(OrderKeyOf(order.key, order.order_id)) > 0) uses_.RemoveAliveOrder(order.Symbol());
 }
 
 int64_t FuturesEngine::HandsOnOpenSide(const std::string& key, const std::string& symbol, int32_t direction) const {
   int64_t hands = 0;
-  const auto use = uses_.find(symbol);
-  if (use == uses_.end()) return hands;
-  for (const PositionEntry* entry : use->second.positions) {
+  for (const PositionEntry* entry : uses_.PositionsOf(symbol)) {
     const PositionState& held = entry->second;
     if (held.key == key) hands += (direction == future::kBuy ? held.long_side : held.short_side).Hands();
   }

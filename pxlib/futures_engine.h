@@ -13,6 +13,7 @@
 #include "pxlib/account_history.h"
 #include "pxlib/dirty_keys.h"
 #include "pxlib/futures_model.h"
+#include "pxlib/symbol_uses.h"
 #include "pxlib/trading_unit_file.h"
 
 namespace pxlib::standin {
@@ -100,13 +101,9 @@ class FuturesEngine {
   /// Call `visit(symbol)` for every symbol with an ALIVE order or held hands, in symbol order.
   template <class Visit>
   void ForEachFedSymbol(Visit&& visit) const {
-    for (const auto& [symbol, use] : uses_) {
-      if (use.alive_orders > 0 || std::any_of(use.positions.begin(), use.positions.end(), [](const PositionEntry* entry) {
-            return entry->second.long_side.Hands() > 0 || entry->second.short_side.Hands() > 0;
-          })) {
-        visit(symbol);
-      }
-    }
+    uses_.ForEachFed(
+        [](const PositionEntry* entry) { return entry->second.long_side.Hands() > 0 || entry->second.short_side.Hands() > 0; },
+        std::forward<Visit>(visit));
   }
 
   // --- reading ----------------------------------------------------------------------------------
@@ -158,12 +155,6 @@ class FuturesEngine {
       return std::tie(a.first->first, a.second) < std::tie(b.first->first, b.second);
     }
   };
-  // What refers to one symbol: its positions under every account and unit, and its ALIVE orders.
-  struct SymbolUse {
-    std::vector<PositionEntry*> positions;
-    int32_t alive_orders = 0;
-  };
-
   PositionEntry& PositionFor(const std::string& key, int32_t unit, const QuoteState& quote);
   FundsState FundsOf(const std::string& key, const AccountBook& book, int32_t unit) const;
   void Revalue(PositionState& position) const { Revalue(position, FindQuote(position.Symbol())); }
@@ -194,7 +185,7 @@ class FuturesEngine {
   std::map<std::string, OrderState> orders_;        // key|order id
   std::set<std::string> alive_;                     // keys of the ALIVE orders
   PositionMap positions_;
-  std::map<std::string, SymbolUse> uses_;            // by symbol; kept once a symbol was used
+  SymbolUses<PositionEntry> uses_;  // positions under every account and unit, and ALIVE orders, by symbol
   uint32_t order_sequence_ = 0;
   int32_t trade_sequence_ = 0;
 

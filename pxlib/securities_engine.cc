@@ -52,9 +52,7 @@ std::string SecuritiesEngine::SoleAccount() const { return accounts_.size() == 1
 
 void SecuritiesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quote) {
   quotes_[symbol] = quote;
-  const auto use = uses_.find(symbol);
-  if (use == uses_.end()) return;
-  for (PositionEntry* entry : use->second.positions) {
+  for (PositionEntry* entry : uses_.PositionsOf(symbol)) {
     StockPositionState& position = entry->second;
     if (position.last_price == quote.last_price) continue;
     position.last_price = quote.last_price;
@@ -64,21 +62,18 @@ void SecuritiesEngine::UpdateQuote(const std::string& symbol, const QuoteState& 
   }
 }
 
-bool SecuritiesEngine::Follows(const std::string& symbol) const {
-  const auto use = uses_.find(symbol);
-  return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
-}
+bool SecuritiesEngine::Follows(const std::string& symbol) const { return uses_.Follows(symbol); }
 
 void SecuritiesEngine::AddAlive(const std::string& order_key, const StockOrderState& order) {
   alive_.insert(order_key);
   accounts_.at(order.key).alive_orders.emplace(order_key, &order);
-  ++uses_[order.Symbol()].alive_orders;
+  uses_.AddAliveOrder(order.Symbol());
 }
 
 void SecuritiesEngine::RemoveAlive(const std::string& order_key, const StockOrderState& order) {
   if (alive_.erase(order_key) == 0) return;
   accounts_.at(order.key).alive_orders.erase(order_key);
-  --uses_[order.Symbol()].alive_orders;
+  uses_.RemoveAliveOrder(order.Symbol());
 }
 
 TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOrderRequest& request, int64_t now,
@@ -221,7 +216,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
     position.exchange_id = order.exchange_id;
     position.instrument_id = order.instrument_id;
     book.positions.emplace(it->first, &position);
-    uses_[order.Symbol()].positions.push_back(&*it);
+    uses_.AddPosition(order.Symbol(), &*it);
     auto quote = quotes_.find(order.Symbol());
     if (quote != quotes_.end()) {
       position.last_price = quote->second.last_price;

@@ -10,6 +10,7 @@
 
 #include "pxlib/dirty_keys.h"
 #include "pxlib/futures_model.h"
+#include "pxlib/symbol_uses.h"
 
 namespace pxlib::standin {
 
@@ -158,12 +159,7 @@ class SecuritiesEngine {
   /// Call `visit(symbol)` for every symbol with an ALIVE order or held shares, in symbol order.
   template <class Visit>
   void ForEachFedSymbol(Visit&& visit) const {
-    for (const auto& [symbol, use] : uses_) {
-      if (use.alive_orders > 0 || std::any_of(use.positions.begin(), use.positions.end(),
-                                              [](const PositionEntry* entry) { return entry->second.volume > 0; })) {
-        visit(symbol);
-      }
-    }
+    uses_.ForEachFed([](const PositionEntry* entry) { return entry->second.volume > 0; }, std::forward<Visit>(visit));
   }
 
   /// Return the funds of an account.
@@ -194,12 +190,6 @@ class SecuritiesEngine {
   };
   using PositionMap = std::map<std::string, StockPositionState>;  // key|symbol
   using PositionEntry = PositionMap::value_type;
-  // What refers to one symbol: its positions under every account, and its ALIVE orders.
-  struct SymbolUse {
-    std::vector<PositionEntry*> positions;
-    int32_t alive_orders = 0;
-  };
-
   TradeOutcome RefuseWithRecord(StockOrderState order, std::string text);
   void Fill(StockOrderState& order, double price, int64_t now);
   void Finish(StockOrderState& order, std::string message);
@@ -213,7 +203,7 @@ class SecuritiesEngine {
   std::map<std::string, StockOrderState> orders_;        // key|order id
   PositionMap positions_;
   std::set<std::string> alive_;                          // keys of the ALIVE orders
-  std::map<std::string, SymbolUse> uses_;                // by symbol; kept once a symbol was used
+  SymbolUses<PositionEntry> uses_;  // positions under every account, and ALIVE orders, by symbol
   uint32_t order_sequence_ = 0;
   uint32_t trade_sequence_ = 0;
 
