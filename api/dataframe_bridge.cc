@@ -10,10 +10,12 @@ namespace py = pybind11;
 namespace VxSdk2 {
 namespace {
 
-// The tagged classes, written against pandas' documented subclassing points only (`_metadata` and the
-// `_constructor*` properties), which every pandas from 1.5 to 3.x honours: pandas copies the attributes named in
-// `_metadata` onto every object it derives through `__finalize__`, and builds columns and rows through
-// `_constructor_sliced`. Pickles name pandas' own classes, since these live only inside the module.
+// The tagged classes, written against pandas' subclassing points (`_metadata` and the `_constructor*` members),
+// which every pandas from 1.5 to 3.x honours: pandas copies the attributes named in `_metadata` onto every object
+// it derives through `__finalize__`, and builds columns and rows through `_constructor_sliced`. pandas 2.1 and
+// later build from a block manager through the `_from_mgr` members instead; without them it would build a plain
+// object first and wrap it in the subclass, which doubles the cost of every column and row a strategy reads.
+// Pickles name pandas' own classes, since these live only inside the module.
 constexpr const char* kTaggedClassesSource = R"(
 import pandas
 
@@ -27,6 +29,14 @@ class Series(pandas.Series):
     @property
     def _constructor_expanddim(self):
         return DataFrame
+
+    def _constructor_from_mgr(self, mgr, axes):
+        series = Series._from_mgr(mgr, axes)
+        object.__setattr__(series, "_name", None)  # pandas names it afterwards, as it does its own
+        return series
+
+    def _constructor_expanddim_from_mgr(self, mgr, axes):
+        return DataFrame._from_mgr(mgr, axes)
 
     def __reduce__(self):
         return pandas.Series, (pandas.Series(self),)
@@ -42,6 +52,14 @@ class DataFrame(pandas.DataFrame):
     @property
     def _constructor_sliced(self):
         return Series
+
+    def _constructor_from_mgr(self, mgr, axes):
+        return DataFrame._from_mgr(mgr, axes)
+
+    def _constructor_sliced_from_mgr(self, mgr, axes):
+        series = Series._from_mgr(mgr, axes)
+        object.__setattr__(series, "_name", None)
+        return series
 
     def __reduce__(self):
         return pandas.DataFrame, (pandas.DataFrame(self),)
