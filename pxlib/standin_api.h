@@ -49,6 +49,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
 
   /// Return the market data (test hooks, benchmarks).
   MarketData& market_data() { return *market_; }
+  /// Return the charts (test hooks).
+  Charts& charts() { return *charts_; }
   /// Return the context engines get (test hooks file records through it).
   EngineContext& context() { return *this; }
   /// Keep the next command of `command_id` from being answered, so that its time-out ends it.
