@@ -102,6 +102,7 @@ bool VxPythonApi::WaitUpdate(double deadline) {
   // The interpreter lock stays held; between slices of a long run a pending Ctrl-C raises KeyboardInterrupt,
   // and the api object stays usable.
   const bool changed = RunInSlices<PythonWaitPolicy>(*api_, timeout_ms);
+  RaiseHeldInterrupt();
   if (!backtest_ && !changed) {
     return false;
   }
@@ -120,14 +121,6 @@ void VxPythonApi::RefreshSerials() { VxSdk2::RefreshSerials(tick_serials_, kline
 void VxPythonApi::RunMarketMakers() {
   for (const auto& strategy : market_makers_) {
     strategy->RunStep();
-  }
-}
-
-void VxPythonApi::CheckTargetPosAgents() {
-  for (const auto& [key, agent] : target_pos_agents_) {
-    if (agent->GetStatus() < 0) {
-      throw std::runtime_error(agent->error_text);
-    }
   }
 }
 
