@@ -32,9 +32,9 @@ class Descriptor {
 };
 
 // Read up to `count` bytes at `offset` into `into`; return the bytes read (0 at the end or on an error).
-size_t ReadAt(const Descriptor& file, uint64_t offset, char* into, size_t count) {
+size_t ReadAt(const Descriptor& file, uint64_t offset, char* into, uint64_t count) {
   for (;;) {
-    const ssize_t read = ::pread(file.get(), into, count, static_cast<off_t>(offset));
+    const ssize_t read = ::pread(file.get(), into, static_cast<size_t>(count), static_cast<off_t>(offset));
     if (read >= 0) return static_cast<size_t>(read);
     if (errno != EINTR) return 0;
   }
@@ -53,7 +53,7 @@ PushFileTail::PushFileTail(std::string path) : path_(std::move(path)) {
   buffer_.resize(kReadSize);
   const auto size = static_cast<uint64_t>(info.st_size);
   while (offset_ < size) {
-    const size_t read = ReadAt(file, offset_, buffer_.data(), static_cast<size_t>(std::min<uint64_t>(size - offset_, kReadSize)));
+    const size_t read = ReadAt(file, offset_, buffer_.data(), std::min<uint64_t>(size - offset_, kReadSize));
     if (read == 0) break;
     offset_ += read;
     const auto end = buffer_.begin() + static_cast<std::ptrdiff_t>(read);
@@ -93,7 +93,7 @@ void PushFileTail::ReadNew(const LineHandler& each) {
   if (buffer_.size() < kReadSize) buffer_.resize(kReadSize);
   // Taken in slices: a file that grew by much is never held whole.
   while (offset_ < size) {
-    const size_t read = ReadAt(file, offset_, buffer_.data(), static_cast<size_t>(std::min<uint64_t>(size - offset_, kReadSize)));
+    const size_t read = ReadAt(file, offset_, buffer_.data(), std::min<uint64_t>(size - offset_, kReadSize));
     if (read == 0) break;
     offset_ += read;
     TakeBytes(buffer_.data(), read, each);
