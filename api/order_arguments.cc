@@ -9,7 +9,7 @@ void ThrowArgumentType(const char* method, const char* argument, const char* exp
   std::string value = py::repr(given).cast<std::string>();
   if (value.size() > 40) value = value.substr(0, 37) + "...";
   const std::string type = py::str(py::type::handle_of(given).attr("__name__")).cast<std::string>();
-  throw py::type_error(std::string(method) + ": " + argument + " 须为 " + expected + ", 而不是 " + type + " (" +
+  throw py::type_error(std::string(method) + ": " + argument + " 须为" + expected + ", 而不是 " + type + " (" +
                        value + ")");
 }
 

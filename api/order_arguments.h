@@ -8,7 +8,7 @@
 
 namespace VxSdk2 {
 
-/// Throw pybind11::type_error "<method>: <argument> 须为 <expected>, 而不是 <type> (<value>)".
+/// Throw pybind11::type_error "<method>: <argument> 须为<expected>, 而不是 <type> (<value>)".
 [[noreturn]] void ThrowArgumentType(const char* method, const char* argument, const char* expected,
                                     pybind11::handle given);
 

@@ -310,6 +310,7 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
       event = ParsePushLine(line, context.Now());
     } catch (const std::exception& error) {
       // A malformed line changes nothing; the lines after it still count.
+      ++push_refused_;
       problems_.Report(push_path_, static_cast<int64_t>(push_line_), DataProblems::Kind::kUnreadable, error.what());
       continue;
     }
@@ -349,6 +350,7 @@ void MarketData::Close() {
   for (auto& [symbol, feed] : feeds_) {
     if (feed.file) feed.file->Close();
   }
+  problems_.Skipped(push_path_, push_refused_, 0);
 }
 
 const std::string& MarketData::FeedProblem(const std::string& symbol) {

@@ -144,6 +144,7 @@ class MarketData {
   std::map<std::string, std::string> feed_problems_;  // FeedProblem's answers
   bool closed_ = false;
   uint64_t push_line_ = 0;  // lines of the push file before push_partial_
+  int64_t push_refused_ = 0;  // push lines that could not be read
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).
   // Their settlements and the settled day's text are kept with them: the clock asks every run.

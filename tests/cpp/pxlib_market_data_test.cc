@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableSetCase{"NoInstruments", "", nullptr, "/instruments.json: cannot be read: No such file or directory"},
         UnusableSetCase{"NotJson", "", "{\"instruments\": [", "/instruments.json: "},
         UnusableSetCase{"LowerCaseClass", "",
-                        "{\"instruments\": [\n  {\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\"},\n  \"x\",\n"
+                        "{\"instruments\": [\n  {\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\"},\n"
+                        "  {\"symbol\": \"A.c\", \"instrument_name\": \"a \\\"{[\\\" b,\", \"ins_class\": \"INDEX\"},\n"
                         "  {\"symbol\": \"A.b\",\n   \"ins_class\": \"future\"}\n]}",
                         "/instruments.json:4: instrument 3: A.b: unknown ins_class \"future\" "
                         "(one of CONT, FUTURE, OPTION, COMBINE, INDEX, SPOT, STOCK, BOND, FUND)"},

@@ -64,10 +64,10 @@ def instruments_with_lower_case_class(directory):
                       indent=2)
     with open(os.path.join(directory, "instruments.json"), "w", encoding="utf-8") as f:
         f.write(text)
-    line = 1 + text[:text.index('"future"')].count("\n")
-    # the line of the instrument's opening brace: the second "{" that opens an element of the list
+    # the line of the refused instrument's opening brace (json.dump with indent puts each on a line of its own,
+    # after the document's own)
     starts = [number for number, content in enumerate(text.splitlines(), 1) if content.strip() == "{"]
-    return str(directory), f"instruments.json:{starts[1]}:", line
+    return str(directory), f"instruments.json:{starts[2]}: instrument 2: DCE.x2409:"
 
 
 @pytest.mark.parametrize("case", ["no-directory", "lower-case-ins-class"])
@@ -75,7 +75,7 @@ def test_a_data_set_that_cannot_be_opened_fails_the_construction_naming_it(env, 
     if case == "no-directory":
         md_url, texts = str(tmp_path / "no-such-dir"), ("no-such-dir", "no such directory")
     else:
-        md_url, where, _ = instruments_with_lower_case_class(tmp_path / "set")
+        md_url, where = instruments_with_lower_case_class(tmp_path / "set")
         texts = (where, 'unknown ins_class "future"', "FUTURE")
     for backtest in (True, False):
         expect_at_once(lambda: backtest_api(md_url) if backtest else VxApi(VxSim(), auth=AUTH, _md_url=md_url),
@@ -171,8 +171,16 @@ def test_every_tick_field_is_taken_from_the_file(env, tmp_path):
         api.close()
 
 
-def open_descriptors():
-    return len(os.listdir("/proc/self/fd"))
+def descriptors_under(directory):
+    """How many of the process's descriptors are open on files under `directory` (read from /proc/self/fd)."""
+    count = 0
+    for name in os.listdir("/proc/self/fd"):
+        try:
+            target = os.readlink(os.path.join("/proc/self/fd", name))
+        except OSError:
+            continue  # the listing's own descriptor, gone already
+        count += target.startswith(directory + os.sep)
+    return count
 
 
 def test_close_releases_every_tick_file(env, tmp_path):
@@ -181,11 +189,9 @@ def test_close_releases_every_tick_file(env, tmp_path):
     for instrument in instruments:
         with open(os.path.join(md_url, "ticks", instrument["symbol"] + ".csv"), "w", encoding="utf-8") as f:
             f.write(good_ticks(5))
-    before = open_descriptors()
     api = backtest_api(md_url)
     for instrument in instruments:
         api.get_quote(instrument["symbol"])
-    assert open_descriptors() >= before + len(instruments)
+    assert descriptors_under(md_url) == len(instruments)  # one file per fed symbol while it runs
     api.close()
-    assert open_descriptors() <= before  # the api object is still referenced: close alone released them
-    del api
+    assert descriptors_under(md_url) == 0  # the api object is still referenced: close alone released them
