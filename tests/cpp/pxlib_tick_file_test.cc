@@ -237,7 +237,7 @@ TEST(TickFile, SkipsUnreadableAndOutOfOrderLinesReadsOnAndCountsThem) {
   ASSERT_EQ(problems.logged().size(), 5u);
   EXPECT_EQ(problems.logged()[1], path + ":5: the tick (2024-03-04 09:00:01) is earlier than the line before "
                                          "(2024-03-04 09:00:02)");
-  EXPECT_EQ(problems.logged()[3], path + ":7: the tick (2024-03-04 09:00:03.500000000) is earlier than the line "
+  EXPECT_EQ(problems.logged()[2], path + ":7: the tick (2024-03-04 09:00:03.500000000) is earlier than the line "
                                          "before (2024-03-04 09:00:04)");
   EXPECT_EQ(problems.Lines(),
             (std::vector<std::string>{
