@@ -90,8 +90,6 @@ class TickLineReader {
 /// Return the trading day of a data line ("YYYYMMDD" as a number, from its trading_day cell, else from its
 /// date-time); 0 when the line has neither in a readable form.
 int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line);
-/// Return "YYYYMMDD" as a number, 0 for any other text.
-int32_t TradingDayNumber(std::string_view day);
 
 /// Return the field a column (or pushed member) name stands for; nothing for a name the reader does not take.
 std::optional<TickColumns::Column> TickColumnNamed(std::string_view name);
