@@ -16,6 +16,7 @@
 #include "pxlib/data_problems.h"
 #include "pxlib/data_set.h"
 #include "pxlib/engine.h"
+#include "pxlib/push_file_tail.h"
 #include "pxlib/record_recycler.h"
 #include "pxlib/tick_file.h"
 
@@ -134,16 +135,13 @@ class MarketData {
   std::vector<std::pair<const std::string*, FeedState*>> quote_feeds_;
   std::set<std::string> loading_;  // instruments whose underlyings are being loaded
   std::map<std::string, FeedState> feeds_;
-  std::string push_path_;
-  uint64_t push_offset_ = 0;
-  std::string push_partial_;
+  std::unique_ptr<PushFileTail> push_file_;  // live only: the lines appended after creation are news
   std::function<void(EngineContext&, const std::string&, const TickRow&, bool)> tick_sink_;
   DataProblems problems_;
   std::string open_error_;  // why the data set could not be opened
   std::optional<std::pair<int64_t, int64_t>> replay_range_;
   std::map<std::string, std::string> feed_problems_;  // FeedProblem's answers
   bool closed_ = false;
-  uint64_t push_line_ = 0;  // lines of the push file before push_partial_
   int64_t push_refused_ = 0;  // push lines that could not be read
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).
