@@ -8,6 +8,7 @@
 #include "accounts/trading_unit_errors.h"
 #include "core/api_turn.h"
 #include "core/position_merge.h"
+#include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
@@ -33,7 +34,25 @@ std::string VxBaseAccount::CallbackKey() const {
   return std::to_string(reinterpret_cast<std::intptr_t>(this));
 }
 
-void VxBaseAccount::AttachApi(std::shared_ptr<pxlib::VxApi> new_api) { api = std::move(new_api); }
+void VxBaseAccount::Claim(const std::shared_ptr<const void>& open_token) {
+  const auto holder = claimed_by_.lock();
+  if (holder && holder != open_token) {
+    throw std::invalid_argument("账户 " + account_key +
+                                " 正在被另一个未关闭的 VxApi 使用, 请先关闭该 VxApi (close) 再用它创建新的 VxApi.");
+  }
+  claimed_by_ = open_token;
+}
+
+void VxBaseAccount::AttachApi(std::shared_ptr<pxlib::VxApi> new_api) {
+  // Each view reads the data root of the api object it was made on: kept, a re-used account would go on showing
+  // the earlier api object's orders and funds (and never change). The getters make them anew on first use.
+  account_views.clear();
+  order_views.clear();
+  trade_views.clear();
+  position_views.clear();
+  order_notice_view.reset();
+  api = std::move(new_api);
+}
 
 const std::shared_ptr<pxlib::VxApi>& VxBaseAccount::StartedApi() const {
   if (!api) throw std::runtime_error("账户 " + account_key + " 尚未登录, 请先用它创建 VxApi.");
@@ -43,7 +62,7 @@ const std::shared_ptr<pxlib::VxApi>& VxBaseAccount::StartedApi() const {
 ThreadTurn::Entry VxBaseAccount::EnterApiTurnOfAccount() const { return EnterApiTurn(*api_turn); }
 
 std::int32_t VxBaseAccount::ResolveTradingUnit(std::int32_t unit) const {
-  if (static_cast<std::uint32_t>(unit) > 99) throw std::invalid_argument(kTradingUnitRangeError);
+  if (unit < 0 || unit > pxlib::future::kMaxTradingUnit) throw std::invalid_argument(kTradingUnitRangeError);
   if (unit != 0 && future_login && future_login->login_kind == pxlib::kLoginSim) {
     throw std::invalid_argument(kTradingUnitOnSimError);
   }

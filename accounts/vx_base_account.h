@@ -88,6 +88,11 @@ class VxBaseAccount {
   /// Return a new empty position of `symbol` in `unit`, linked to the instrument when known.
   std::shared_ptr<pxlib::future::Position> NewPosition(const std::string& symbol, std::int32_t unit);
 
+  /// Take the account for the api object that `open_token` stands for (it lives while that api object is open).
+  /// Throws std::invalid_argument while another api object that is still open holds the account: both would
+  /// send their orders and read their records through the one account.
+  void Claim(const std::shared_ptr<const void>& open_token);
+
   /// The decimal address of this object: names its view callbacks and its local orders.
   std::string CallbackKey() const;
   /// The id of the next local refused order ("vxsdk2|<callback key>|<n>").
@@ -114,7 +119,7 @@ class VxBaseAccount {
  protected:
   ~VxBaseAccount() = default;
 
-  /// Store the api object the account works through from now on.
+  /// Store the api object the account works through from now on, dropping the views made on an earlier one.
   void AttachApi(std::shared_ptr<pxlib::VxApi> api);
   /// Return the api object; throws std::runtime_error when no api object has started the account.
   const std::shared_ptr<pxlib::VxApi>& StartedApi() const;
@@ -126,6 +131,8 @@ class VxBaseAccount {
  private:
   void OnNotice(const Node<pxlib::future::Notice>& node, const NoticeCallback& callback) const;
   void OnOrderChange(const Node<pxlib::future::Order>& node, const NoticeCallback& callback) const;
+
+  std::weak_ptr<const void> claimed_by_;  // the open-token of the api object that holds the account
 };
 
 }  // namespace VxSdk2

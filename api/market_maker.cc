@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "accounts/gil_requests.h"
 #include "accounts/vx_base_account.h"
 #include "api/vx_python_api.h"
 #include "core/future_records.h"
@@ -41,6 +42,7 @@ std::int32_t LeadingDigits(const std::string& text) {
 
 VxMarketMaker::VxMarketMaker(py::object api, const std::string& symbol) {
   owner_ = ApiObjectOf(api);
+  const auto turn = owner_->EnterTurn();
   api_ = owner_->OpenApi();
   const auto& accounts = owner_->accounts();
   if (accounts.size() > 1) throw std::invalid_argument("做市模块暂不支持多账户模式");
@@ -59,13 +61,18 @@ VxMarketMaker::VxMarketMaker(py::object api, const std::string& symbol) {
 }
 
 std::string VxMarketMaker::Status() const {
+  const auto turn = owner_->EnterTurn();
   if (!strategy_->running) return "NOT_RUNNING";
   return strategy_->status_msg == kRunningText ? "RUNNING" : "PAUSE";
 }
 
-std::string VxMarketMaker::StatusMsg() const { return strategy_->status_msg; }
+std::string VxMarketMaker::StatusMsg() const {
+  const auto turn = owner_->EnterTurn();
+  return strategy_->status_msg;
+}
 
 void VxMarketMaker::Cancel(const std::string& reason) {
+  const auto turn = owner_->EnterTurn();
   owner_->OpenApi();  // a closed api object never ends an order: refuse instead of waiting in vain
   strategy_->Stop(reason);
   const auto start = std::chrono::steady_clock::now();
@@ -73,7 +80,7 @@ void VxMarketMaker::Cancel(const std::string& reason) {
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kCancelWaitSeconds)) return;
     const bool changed = api_->RunOnce(0);
     strategy_->RunStep();
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    PythonGilHeldPolicy::CheckSignals();
     // A resting order that is not the strategy's keeps this loop going: do not spin the processor meanwhile.
     if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -89,6 +96,8 @@ bool VxMarketMaker::AnyOrderAlive() const {
 }
 
 void VxMarketMaker::SetMarketMaker(py::kwargs kwargs) {
+  const auto turn = owner_->EnterTurn();
+  owner_->OpenApi();  // like every call on a closed api object: refused, not silently ignored
   auto& s = *strategy_;
   WriteIfGiven(kwargs, "quote_spread", s.quote_spread);
   WriteIfGiven(kwargs, "quote_volume", s.quote_volume);

@@ -13,7 +13,8 @@ namespace VxSdk2 {
 
 class VxPythonApi;
 
-/// The object behind the Python class VxMarketMaker.
+/// The object behind the Python class VxMarketMaker. Its members take the api object's turn, as the api object's
+/// own do: the strategy works inside the api object, and `Cancel` runs the library.
 class VxMarketMaker {
  public:
   /// The strategy's status message while it quotes.
@@ -30,7 +31,8 @@ class VxMarketMaker {
   std::string StatusMsg() const;
   /// Stop the strategy and run the api object until no order is alive, for at most 30 seconds.
   void Cancel(const std::string& reason);
-  /// Write the quoting parameters present in `kwargs` into the strategy, in a fixed key order.
+  /// Write the quoting parameters present in `kwargs` into the strategy, in a fixed key order; throws once the api
+  /// object is closed.
   void SetMarketMaker(pybind11::kwargs kwargs);
 
  private:

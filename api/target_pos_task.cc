@@ -1,8 +1,10 @@
 #include "api/target_pos_task.h"
 
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "accounts/held_interrupt.h"
 #include "accounts/vx_base_account.h"
 #include "api/vx_python_api.h"
 
@@ -34,15 +36,27 @@ class GilGuardedObject {
 pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(py::object callable) {
   auto guarded = std::make_shared<GilGuardedObject>(std::move(callable));
   return [guarded](pxlib::future::Direction direction) {
+    constexpr double kWait = std::numeric_limits<double>::quiet_NaN();
     py::gil_scoped_acquire gil;
-    const py::object result = guarded->get()(direction == pxlib::future::kBuy ? "BUY" : "SELL");
-    return result.cast<double>();
+    // The strategy is being stopped: the rest of the library's run asks Python nothing more.
+    if (InterruptHeld()) return kWait;
+    try {
+      const py::object result = guarded->get()(direction == pxlib::future::kBuy ? "BUY" : "SELL");
+      return result.cast<double>();
+    } catch (py::error_already_set& error) {
+      // Ctrl-C in the function would otherwise become the task's failure, which a strategy that catches
+      // RuntimeError goes on from: the strategy could not be stopped.
+      if (!IsInterrupt(error)) throw;
+      HoldInterrupt(error);
+      return kWait;
+    }
   };
 }
 
 VxTargetPosTask::VxTargetPosTask(py::object api, const std::string& symbol, py::object price,
                                  const std::string& offset_priority, py::object account, std::int32_t trading_unit) {
-  const auto owner = ApiObjectOf(api);
+  owner_ = ApiObjectOf(api);
+  const auto turn = owner_->EnterTurn();
   std::string price_text = "ACTIVE";
   py::object price_object = py::none();
   if (py::isinstance<py::str>(price)) {
@@ -50,11 +64,31 @@ VxTargetPosTask::VxTargetPosTask(py::object api, const std::string& symbol, py::
   } else {
     price_object = std::move(price);
   }
-  agent_ = owner->GetTargetPosAgent(symbol, price_text, offset_priority, trading_unit, std::move(account),
+  agent_ = owner_->GetTargetPosAgent(symbol, price_text, offset_priority, trading_unit, std::move(account),
                                     std::move(price_object));
 }
 
-void VxTargetPosTask::SetTargetVolume(std::int32_t volume) { agent_->SetTargetVolume(volume); }
+void VxTargetPosTask::SetTargetVolume(std::int32_t volume) {
+  const auto turn = owner_->EnterTurn();
+  owner_->SetTargetVolume(agent_, volume);
+}
+
+void VxPythonApi::SetTargetVolume(const std::shared_ptr<pxlib::extension::TargetPosAgent>& agent,
+                                  std::int32_t volume) {
+  RequireOpen();
+  agent->SetTargetVolume(volume);  // clears the agent's failure
+  reported_agent_failures_.erase(agent.get());
+}
+
+void VxPythonApi::CheckTargetPosAgents() {
+  for (const auto& [key, agent] : target_pos_agents_) {
+    // A failure is raised once; the agent stays stopped until a new target. Raised on every update, it would
+    // end each update before its back-test step, and a strategy that catches it would never reach the end.
+    if (agent->GetStatus() < 0 && reported_agent_failures_.insert(agent.get()).second) {
+      throw std::runtime_error(agent->error_text);
+    }
+  }
+}
 
 std::shared_ptr<pxlib::extension::TargetPosAgent> VxPythonApi::GetTargetPosAgent(
     const std::string& symbol, const std::string& price, const std::string& offset_priority,

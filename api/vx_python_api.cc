@@ -170,6 +170,7 @@ void VxPythonApi::AddAccount(py::object account) {
                TryShareAccount<VxRohon>(account, shared) || TryShareAccount<VxLmStock>(account, shared))) {
     throw std::invalid_argument(kAccountKindErrorText);
   }
+  shared->Claim(open_token_);
   if (!shared->account_key.empty()) {
     accounts_[shared->account_key] = shared;
     return;
@@ -261,6 +262,7 @@ void VxPythonApi::RunStockModeSnippet() {
 }
 
 void VxPythonApi::Close() {
+  open_token_.reset();  // the accounts may serve a new api object from now on
   // Stops and joins the worker thread; status objects that Python holds stay readable.
   trading_status_worker_.reset();
   if (auth_) {

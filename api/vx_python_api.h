@@ -154,6 +154,8 @@ class VxPythonApi {
                                                                       std::int32_t trading_unit,
                                                                       pybind11::object account,
                                                                       pybind11::object price_object);
+  /// Give `agent` a new target (which also clears its failure); throws std::runtime_error once closed.
+  void SetTargetVolume(const std::shared_ptr<pxlib::extension::TargetPosAgent>& agent, std::int32_t volume);
   /// Run `strategy` in the update loop from now on (once, however often it is added).
   void AddMarketMaker(std::shared_ptr<pxlib::extension::MarketMakerStrategy> strategy);
   /// The pxlib api object; throws std::runtime_error once closed.
@@ -244,10 +246,14 @@ class VxPythonApi {
   std::map<std::string, std::shared_ptr<KlineWrapper>> kline_serials_;
   std::list<std::shared_ptr<pxlib::extension::MarketMakerStrategy>> market_makers_;
   std::map<std::string, std::shared_ptr<pxlib::extension::TargetPosAgent>> target_pos_agents_;
+  // Agents whose failure the update loop has raised; a new target takes an agent out again.
+  std::set<const pxlib::extension::TargetPosAgent*> reported_agent_failures_;
   std::shared_ptr<Subscribed> subscribed_;
   std::shared_ptr<TradingStatusWorker> trading_status_worker_;
   // Shared with the accounts, whose own bound members reach the library through this api object.
   std::shared_ptr<ThreadTurn> turn_ = std::make_shared<ThreadTurn>();
+  // Lives while this api object is open: the accounts it holds are refused to any other api object meanwhile.
+  std::shared_ptr<const void> open_token_ = std::make_shared<const bool>(true);
 };
 
 /// The api object behind a Python argument that must be a VxApi; any other object, None included, fails like a

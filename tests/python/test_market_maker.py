@@ -151,8 +151,10 @@ def test_cancel_without_orders_and_on_a_closed_api(env):
     maker.cancel()
     assert (maker.status, maker.status_msg) == ("NOT_RUNNING", "已停止")
     api.close()
-    with pytest.raises(RuntimeError, match="已关闭"):
-        maker.cancel("again")
+    for call in (lambda: maker.cancel("again"), lambda: maker.set_market_maker(quote_spread=2)):
+        with pytest.raises(RuntimeError) as raised:
+            call()
+        assert str(raised.value) == "VxApi 已关闭, 请重新创建接口实例."
 
 
 def test_construction_refusals(env, api):

@@ -2,6 +2,8 @@
 priorities, changed targets, shared agents, price functions and refused orders, live and in a back-test."""
 import datetime
 import math
+import signal
+import sys
 import time
 
 import pytest
@@ -184,7 +186,7 @@ def test_price_function_prices_the_orders_and_nan_waits(api):
         pytest.param(10_000.0, "ACTIVE", "目标持仓任务下单失败, DCE.m2409: 可用资金不足", id="refused-order"),
     ],
 )
-def test_failures_raise_from_wait_update_until_a_new_target(env, balance, price, message):
+def test_a_failure_is_raised_once_and_stops_the_task_until_a_new_target(env, balance, price, message):
     api = make_api(env, VxSim(init_balance=balance, account_id="failing"))
     try:
         quote = api.get_quote(DCE)
@@ -194,9 +196,15 @@ def test_failures_raise_from_wait_update_until_a_new_target(env, balance, price,
             for _ in range(50):
                 api.wait_update(time.time() + 0.2)
         assert str(raised.value).startswith(message)
-        # still failed: the next update that changes anything says so again
+        sent = len(api.get_order())
+        # raised once: the next updates that change anything raise nothing, and the stopped task sends nothing
         env.push_tick(DCE, last_price=quote.last_price, bid_price1=quote.bid_price1, bid_volume1=4,
                       ask_price1=quote.ask_price1, ask_volume1=4)
+        run_until(api, lambda: quote.bid_volume1 == 4)
+        for _ in range(5):
+            api.wait_update(time.time() + 0.05)
+        assert len(api.get_order()) == sent
+        task.set_target_volume(5)  # a new target starts it again: it fails again and says so again
         with pytest.raises(RuntimeError, match="^目标持仓任务"):
             for _ in range(50):
                 api.wait_update(time.time() + 0.2)
@@ -277,3 +285,73 @@ def test_target_position_back_test(env):
     assert reached == [2, -1, 0]
     done = [(t.direction, t.offset == "OPEN", t.volume) for t in sorted(trades.values(), key=lambda t: t.trade_id)]
     assert done == [("BUY", True, 2), ("SELL", False, 2), ("SELL", True, 1), ("BUY", False, 1)]
+
+
+@pytest.mark.parametrize("retarget_at", [None, 300], ids=["stays-stopped", "new-target"])
+def test_a_failure_in_a_back_test_is_raised_once_and_the_back_test_still_ends(env, retarget_at):
+    backtest = vxsdk2.VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 6))  # some 600 steps
+    api = VxApi(VxSim(account_id="bt-fail"), auth=AUTH, backtest=backtest, _md_url=env.md_url, disable_print=True)
+    quote, position, orders = api.get_quote(SHFE), api.get_position(SHFE), api.get_order()
+    pricing = {"price": lambda direction: 1 / 0}
+    task = TargetPosTask(api, SHFE, price=lambda direction: pricing["price"](direction))
+    task.set_target_volume(2)
+    errors, steps = [], 0
+    with pytest.raises(vxsdk2.BacktestFinished):
+        while steps < 5000:
+            try:
+                api.wait_update()
+            except RuntimeError as error:  # a strategy that catches the failure and carries on
+                errors.append(str(error))
+            steps += 1
+            if steps == retarget_at:
+                # stopped since the failure: it sent nothing
+                assert len(orders) == 0 and position.pos_long == 0
+                pricing["price"] = lambda direction: quote.ask_price1 if direction == "BUY" else quote.bid_price1
+                task.set_target_volume(2)  # a new target starts it again
+    assert len(errors) == 1 and errors[0].startswith(
+        "目标持仓任务价格函数出错, SHFE.cu2405: ZeroDivisionError: division by zero")
+    assert position.pos_long == (0 if retarget_at is None else 2)
+    assert len(orders) == (0 if retarget_at is None else 1)
+
+
+def interrupt_by_signal():
+    signal.raise_signal(signal.SIGINT)  # Ctrl-C: Python raises KeyboardInterrupt in the function's next line
+    for _ in range(1000):
+        pass
+
+
+def raise_keyboard_interrupt():
+    raise KeyboardInterrupt
+
+
+@pytest.mark.parametrize("interrupt, raised", [
+    pytest.param(interrupt_by_signal, KeyboardInterrupt, id="ctrl-c"),
+    pytest.param(raise_keyboard_interrupt, KeyboardInterrupt, id="KeyboardInterrupt"),
+    pytest.param(lambda: sys.exit(3), SystemExit, id="SystemExit"),
+])
+def test_an_interrupt_in_the_price_function_propagates_as_itself(api, interrupt, raised):
+    quote, position = api.get_quote(DCE), api.get_position(DCE)
+    pending = [interrupt]
+
+    def price_of(direction):
+        if pending:
+            pending.pop()()
+        return quote.ask_price1 if direction == "BUY" else quote.bid_price1
+
+    task = TargetPosTask(api, DCE, price=price_of)
+    task.set_target_volume(1)
+    with pytest.raises(raised):
+        for _ in range(50):
+            api.wait_update(time.time() + 0.2)
+    assert not pending and len(api.get_order()) == 0
+    # Not a failure of the task: it goes on to its target and the updates raise nothing more.
+    run_until(api, lambda: position.pos_long == 1)
+
+
+def test_set_target_volume_on_a_closed_api_object(env):
+    api = make_api(env, VxSim(account_id="closing"))
+    task = TargetPosTask(api, DCE)
+    api.close()
+    with pytest.raises(RuntimeError) as raised:
+        task.set_target_volume(1)
+    assert str(raised.value) == "VxApi 已关闭, 请重新创建接口实例."

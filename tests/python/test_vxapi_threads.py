@@ -138,3 +138,28 @@ def test_threads_hammering_one_api_object_never_corrupt_it(tmp_path):
     assert counts["errors"] == [], outcome.stdout
     # Both kinds of outcome: the threads did meet inside the api object, and each got its turns.
     assert counts["ok"] > 0 and counts["busy"] > 0, outcome.stdout
+
+
+@pytest.fixture
+def task_and_maker(api):
+    """A target-position task and a market maker of `api`, made before another thread holds it."""
+    return vxsdk2.TargetPosTask(api, SYMBOL), vxsdk2.VxMarketMaker(api, SYMBOL)
+
+
+TASK_AND_MAKER_CALLS = {
+    "TargetPosTask": lambda api, task, maker: vxsdk2.TargetPosTask(api, SYMBOL, trading_unit=0),
+    "set_target_volume": lambda api, task, maker: task.set_target_volume(1),
+    "VxMarketMaker": lambda api, task, maker: vxsdk2.VxMarketMaker(api, SYMBOL),
+    "status": lambda api, task, maker: maker.status,
+    "status_msg": lambda api, task, maker: maker.status_msg,
+    "cancel": lambda api, task, maker: maker.cancel("stop"),
+    "set_market_maker": lambda api, task, maker: maker.set_market_maker(quote_spread=2),
+}
+
+
+@pytest.mark.parametrize("call", TASK_AND_MAKER_CALLS.values(), ids=TASK_AND_MAKER_CALLS.keys())
+def test_task_and_market_maker_refuse_a_second_thread(api, task_and_maker, held_by_another_thread, call):
+    # They reach the library through the api object: a second thread would run it beside the first.
+    with pytest.raises(RuntimeError) as raised:
+        call(api, *task_and_maker)
+    assert str(raised.value) == BUSY
