@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounts/trading_unit_errors.h"
+#include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
@@ -34,7 +35,7 @@ std::filesystem::path GetExecutableDir() {
 }
 
 void TradingUnit::Init(std::int32_t unit) {
-  if (static_cast<std::uint32_t>(unit) - 1 >= 99) throw std::invalid_argument(kTradingUnitRangeError);
+  if (unit < 1 || unit > pxlib::future::kMaxTradingUnit) throw std::invalid_argument(kTradingUnitRangeError);
   default_unit = unit;
   const std::filesystem::path directory = GetExecutableDir() / ".vxsdk2/data";
   std::filesystem::create_directories(directory);

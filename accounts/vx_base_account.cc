@@ -8,6 +8,7 @@
 #include "accounts/trading_unit_errors.h"
 #include "core/api_turn.h"
 #include "core/position_merge.h"
+#include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
@@ -61,7 +62,7 @@ const std::shared_ptr<pxlib::VxApi>& VxBaseAccount::StartedApi() const {
 ThreadTurn::Entry VxBaseAccount::EnterApiTurnOfAccount() const { return EnterApiTurn(*api_turn); }
 
 std::int32_t VxBaseAccount::ResolveTradingUnit(std::int32_t unit) const {
-  if (static_cast<std::uint32_t>(unit) > 99) throw std::invalid_argument(kTradingUnitRangeError);
+  if (unit < 0 || unit > pxlib::future::kMaxTradingUnit) throw std::invalid_argument(kTradingUnitRangeError);
   if (unit != 0 && future_login && future_login->login_kind == pxlib::kLoginSim) {
     throw std::invalid_argument(kTradingUnitOnSimError);
   }

@@ -8,6 +8,7 @@
 #include "api/vx_python_api.h"
 #include "core/commands.h"
 #include "core/enum_names.h"
+#include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
@@ -170,7 +171,7 @@ std::int32_t UnitToDelete(py::handle trading_unit) {
   if (!number) throw py::error_already_set();
   int overflow = 0;
   const long long unit = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-  if (overflow != 0 || unit < 0 || unit > 99) throw std::invalid_argument(kTradingUnitRangeError);
+  if (overflow != 0 || unit < 0 || unit > pxlib::future::kMaxTradingUnit) throw std::invalid_argument(kTradingUnitRangeError);
   return static_cast<std::int32_t>(unit);
 }
 

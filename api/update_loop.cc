@@ -14,6 +14,7 @@
 #include "api/vx_python_api.h"
 #include "api/wait_timeout.h"
 #include "objects/quote_view.h"
+#include "objects/snapshot_change.h"
 
 namespace VxSdk2 {
 
@@ -21,28 +22,20 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr double kFieldEpsilon = 1e-6;
-
 template <typename T>
 bool ViewChanged(const std::map<std::string, std::shared_ptr<pxlib::NodeDbView<T>>>& cache, const std::string& key) {
   const auto found = cache.find(key);
   return found != cache.end() && found->second && !found->second->impl()->third().empty();
 }
 
-/// Whether the field `key` differs between the two snapshots of the object's node.
+/// Whether the field `key` differs between the two snapshots of the object's node, by what its `_get_` method
+/// returns for each.
 bool IsFieldChanging(py::handle obj, const std::string& key) {
   const py::object getter = obj.attr(("_get_" + key).c_str());
   const py::object newer = getter(true);
-  if (KindOf(newer) == PythonObjectKind::kFloat) {
-    const double old_value = getter(false).cast<double>();
-    const double new_value = getter(true).cast<double>();
-    // NaN in both snapshots is an unset field that stayed unset, not a change.
-    if (std::isnan(old_value) && std::isnan(new_value)) {
-      return false;
-    }
-    return !(std::fabs(new_value - old_value) < kFieldEpsilon);
-  }
-  return getter(true).not_equal(getter(false));
+  const py::object older = getter(false);
+  if (KindOf(newer) == PythonObjectKind::kFloat) return FieldValuesDiffer(older.cast<double>(), newer.cast<double>());
+  return newer.not_equal(older);
 }
 
 using QuoteContent = pxlib::ContentNode<pxlib::md::Instrument>;
@@ -198,6 +191,12 @@ bool VxPythonApi::IsChangingObject(py::object obj) {
 
 bool VxPythonApi::IsChangingKey(py::object obj, const std::string& key) {
   RequireOpen();
+  // A field of the module's own `Quote` class with a registered test is judged from its records.
+  if (const auto* own = OwnQuoteContent(obj)) {
+    if (const auto test = SnapshotChangeTests<pxlib::md::Instrument>::Find(key)) {
+      return QuoteChanged(quotes_, obj, own) && test(*own);
+    }
+  }
   switch (KindOf(obj)) {
     case PythonObjectKind::kSerialFrame:
       return IsSerialChanging(*api_, tick_serials_, kline_serials_, py::str(obj.attr("_df_type")).cast<std::string>(),

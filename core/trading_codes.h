@@ -122,6 +122,10 @@ enum OrderStatus : int32_t { kOrderAlive = 0, kOrderFinished = 1 };
 /// Head code of a position side block (`PositionSide::hedge_code`) in a new record.
 enum HedgeCode : int32_t { kHedgeBlockA = 0, kHedgeBlockB = 2 };
 
+/// Largest trading unit: orders and unit stores name units 1 to kMaxTradingUnit, 0 meaning none (or, to a
+/// deletion, every unit).
+inline constexpr int32_t kMaxTradingUnit = 99;
+
 /// Kinds of account-history entries (`AccountHisRecord::kind`).
 enum HistoryKind : int32_t { kHistoryTrade = 3, kHistorySnapshot = 8 };
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/commands.h"
+#include "core/deadline.h"
 #include "core/pxlib_api.h"
 
 /// Longest a `WaitUntil` keeps waiting for its predicate.
@@ -85,10 +86,8 @@ template <typename Policy, typename Clock = std::chrono::steady_clock>
 bool RunInSlices(pxlib::VxApi& api, int64_t timeout_ms) {
   if (timeout_ms <= kSignalCheckSliceMs) return api.RunOnce(timeout_ms);
   const auto start = Clock::now();
-  // Saturate: a deadline past the clock's range is no deadline.
-  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - start).count();
-  const bool unlimited = timeout_ms >= room;
-  const auto deadline = unlimited ? Clock::time_point::max() : start + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = SaturatingDeadline<Clock>(start, timeout_ms);
+  const bool unlimited = deadline == Clock::time_point::max();
   for (;;) {
     int64_t slice = kSignalCheckSliceMs;
     if (!unlimited) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/calendar.h"
 #include "core/enum_names.h"
 #include "core/record_json.h"
 #include "core/trading_codes.h"
@@ -38,6 +39,15 @@ std::string QuoteDatetime(const QuoteNode& node) {
 std::string QuoteSnapshotDatetime(const QuoteNode& node, bool second) {
   const auto record = SnapshotOf(node, second);
   return EpochNanoToString(record ? record->datetime : 0);
+}
+
+bool QuoteSnapshotDatetimesDiffer(const pxlib::ContentNode<pxlib::md::Instrument>& node) {
+  // The text shows the microseconds of the instant, floored, and every one of them differently: two texts
+  // differ exactly when the floored microseconds do, so the test formats neither.
+  const auto micros = [](const RecordPtr<pxlib::md::Instrument>& record) {
+    return calendar::FloorDiv(record ? record->datetime : 0, 1000);
+  };
+  return micros(node.first_snapshot) != micros(node.second_snapshot);
 }
 
 std::string QuoteUnderlyingSymbol(const QuoteNode& node) {

@@ -30,6 +30,8 @@ std::string QuoteKey(const QuoteNode& node);
 std::string QuoteDatetime(const QuoteNode& node);
 /// Return the quote time of the second (true) or first (false) snapshot as UTC+8 text (time 0 when absent).
 std::string QuoteSnapshotDatetime(const QuoteNode& node, bool second);
+/// Return whether the two snapshots' quote times read differently as `QuoteSnapshotDatetime` texts.
+bool QuoteSnapshotDatetimesDiffer(const pxlib::ContentNode<pxlib::md::Instrument>& node);
 /// Return the symbol of the first snapshot of the underlying node reached through this node's first snapshot.
 std::string QuoteUnderlyingSymbol(const QuoteNode& node);
 /// Return the symbol of the current record of the underlying node reached through the chosen snapshot.

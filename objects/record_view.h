@@ -71,14 +71,10 @@ struct CnyEmpty {
 /// second (true) or first (false) snapshot; both give `Empty`'s value when their record is absent.
 template <typename T, typename V, V T::*Member, typename Empty = DefaultEmpty>
 struct Field {
-  static V Current(const NodePtr<T>& node) {
-    const RecordPtr<T> record = CurrentOf(node);
-    return record ? (*record).*Member : Empty::template Value<V>();
-  }
-  static V Snapshot(const NodePtr<T>& node, bool second) {
-    const RecordPtr<T> record = SnapshotOf(node, second);
-    return record ? (*record).*Member : Empty::template Value<V>();
-  }
+  /// The field of `record`, or the empty value without one.
+  static V Of(const RecordPtr<T>& record) { return record ? (*record).*Member : Empty::template Value<V>(); }
+  static V Current(const NodePtr<T>& node) { return Of(CurrentOf(node)); }
+  static V Snapshot(const NodePtr<T>& node, bool second) { return Of(SnapshotOf(node, second)); }
 };
 
 /// Property and `_get_<field>` bodies of a value computed from one record by `Compute(const T&)`.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/calendar.h"
 #include "pxlib/clock.h"
 
 namespace pxlib::standin {
@@ -11,10 +12,6 @@ namespace pxlib::standin {
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
-constexpr int64_t kChinaOffsetSeconds = 8 * 3600;
-// A trading day ends at 18:00 UTC+8 of its date; the next one starts there.
-constexpr int64_t kTradingDayEndSeconds = 18 * 3600;
-constexpr int64_t kSettlementSeconds = 17 * 3600;
 
 // Return the days since the epoch of the local date whose midnight (machine zone) `bound_ns` is, or nothing.
 std::optional<int64_t> LocalMidnightDate(int64_t bound_ns) {
@@ -27,11 +24,6 @@ std::optional<int64_t> LocalMidnightDate(int64_t bound_ns) {
                        static_cast<unsigned>(local.tm_mday));
 }
 
-// 18:00 UTC+8 of the date `days` after the epoch, in ns.
-int64_t TradingDayEnd(int64_t days) {
-  return (days * 86400 + kTradingDayEndSeconds - kChinaOffsetSeconds) * kNanosPerSecond;
-}
-
 }  // namespace
 
 int64_t ReplayStartOf(int64_t bound_ns) {
@@ -39,25 +31,12 @@ int64_t ReplayStartOf(int64_t bound_ns) {
   if (!date) return bound_ns;
   // Trading day D opens with its night session, held on the evening of the trading day before: the
   // weekday before D (Friday for a Monday). Days off between are closed, evenings included.
-  const int64_t weekday = ((*date + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday; Monday is 0
-  const int64_t back = weekday == 0 ? 3 : weekday == 6 ? 2 : 1;
-  return TradingDayEnd(*date - back);
+  return calendar::TradingDayEndOfDays(calendar::PreviousWeekday(*date));
 }
 
 int64_t ReplayEndOf(int64_t bound_ns) {
   const auto date = LocalMidnightDate(bound_ns);
-  return date ? TradingDayEnd(*date) : bound_ns;
-}
-
-std::optional<int64_t> SettlementTimeOf(const std::string& trading_day) {
-  if (trading_day.size() != 8 || trading_day.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  const int64_t year = std::stoll(trading_day.substr(0, 4));
-  const unsigned month = static_cast<unsigned>(std::stoul(trading_day.substr(4, 2)));
-  const unsigned day = static_cast<unsigned>(std::stoul(trading_day.substr(6, 2)));
-  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  return (DaysFromCivil(year, month, day) * 86400 + kSettlementSeconds - kChinaOffsetSeconds) * kNanosPerSecond;
+  return date ? calendar::TradingDayEndOfDays(*date) : bound_ns;
 }
 
 ReplayService::ReplayService(int64_t start_ns, int64_t end_ns)

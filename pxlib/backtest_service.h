@@ -68,7 +68,5 @@ int64_t ReplayStartOf(int64_t bound_ns);
 /// Return the replay end for a bound: a local midnight of date D is the end of trading day D (18:00 UTC+8 of
 /// D); other values are taken as they are.
 int64_t ReplayEndOf(int64_t bound_ns);
-/// Return 17:00 UTC+8 of a trading day "YYYYMMDD", or nothing for another text.
-std::optional<int64_t> SettlementTimeOf(const std::string& trading_day);
 
 }  // namespace pxlib::standin

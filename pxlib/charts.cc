@@ -21,19 +21,11 @@ int32_t ClampToInt32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-// "YYYYMMDD" as a number; 0 when it is not eight digits.
-int32_t TradingDayNumber(const std::string& day) {
-  if (day.size() != 8 || !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
-  return std::stoi(day);
-}
-
 // China-time midnight that opens the calendar date "YYYYMMDD", ns since the epoch.
 int64_t ChinaMidnightOf(const std::string& day) {
-  const int32_t number = TradingDayNumber(day);
+  const int32_t number = calendar::TradingDayNumber(day);
   if (number == 0) return 0;
-  const int64_t days = calendar::DaysFromCivil(number / 10000, static_cast<unsigned>(number / 100 % 100),
-                                               static_cast<unsigned>(number % 100));
-  return days * kDayNs - kChinaOffsetNs;
+  return calendar::DaysOfDayNumber(number) * kDayNs - kChinaOffsetNs;
 }
 
 template <typename Record>
@@ -138,7 +130,7 @@ void Charts::AppendTick(TickChart& chart, const TickRow& tick, double multiple, 
   }
   auto record = std::make_shared<TickRecord>();
   record->datetime = tick.datetime;
-  record->trading_day = TradingDayNumber(tick.trading_day);
+  record->trading_day = calendar::TradingDayNumber(tick.trading_day);
   record->last_price = tick.last_price;
   record->average = tick.volume > 0 ? tick.amount / static_cast<double>(tick.volume) / multiple
                                     : std::numeric_limits<double>::quiet_NaN();

@@ -1,6 +1,7 @@
 // Reading data-set directories; see data_set.h.
 #include "pxlib/data_set.h"
 
+#include "core/calendar.h"
 #include "core/json_parse.h"
 #include "core/trading_codes.h"
 
@@ -290,7 +291,7 @@ void SetText(TickRow& tick, Column column, std::string_view text) {
   if (column.field == Field::kDatetime) {
     tick.datetime = ParseChinaDateTime(text);
   } else if (column.field == Field::kTradingDay) {
-    if (!text.empty() && TradingDayNumber(text) == 0) {
+    if (!text.empty() && calendar::TradingDayNumber(text) == 0) {
       throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
     }
     tick.trading_day.assign(text.data(), text.size());
@@ -299,22 +300,7 @@ void SetText(TickRow& tick, Column column, std::string_view text) {
   }
 }
 
-bool ReadDigits(std::string_view text, size_t at, size_t count, int& out) {
-  out = 0;
-  if (at + count > text.size()) return false;
-  for (size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    out = out * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-bool ValidDate(int year, int month, int day) {
-  static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1]) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return !(month == 2 && day == 29 && !leap);
-}
+using calendar::ReadDigits;
 
 // The instant of a local (UTC+8) midnight plus a time of day, in ns since the epoch; nothing outside the
 // years that nanoseconds since the epoch reach (1677 to 2262).
@@ -368,7 +354,7 @@ int64_t ReadChinaDateTime(std::string_view text, int64_t& date_seconds) {
                      ReadDigits(text, 5, 2, month) && text[7] == '-' && ReadDigits(text, 8, 2, day) &&
                      text[10] == ' ' && ReadDigits(text, 11, 2, hour) && text[13] == ':' &&
                      ReadDigits(text, 14, 2, minute) && text[16] == ':' && ReadDigits(text, 17, 2, second) &&
-                     ValidDate(year, month, day) && hour < 24 && minute < 60 && second < 60;
+                     calendar::IsCivilDate(year, month, day) && hour < 24 && minute < 60 && second < 60;
   const auto refuse = [&text]() { return std::invalid_argument("bad date-time " + std::string(text.substr(0, 40))); };
   if (!whole) throw refuse();
   int64_t nanos = 0;
@@ -388,15 +374,6 @@ int64_t ReadChinaDateTime(std::string_view text, int64_t& date_seconds) {
 }
 
 }  // namespace
-
-int32_t TradingDayNumber(std::string_view day) {
-  int year = 0, month = 0, mday = 0;
-  if (day.size() != 8 || !ReadDigits(day, 0, 4, year) || !ReadDigits(day, 4, 2, month) ||
-      !ReadDigits(day, 6, 2, mday) || !ValidDate(year, month, mday)) {
-    return 0;
-  }
-  return year * 10000 + month * 100 + mday;
-}
 
 TickColumns ParseTickHeader(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -540,7 +517,7 @@ void TickLineReader::SetTradingDay(std::string_view text, TickRow& tick) {
     return;
   }
   if (!text.empty()) {
-    if (TradingDayNumber(text) == 0) throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
+    if (calendar::TradingDayNumber(text) == 0) throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
     std::memcpy(trading_day_, text.data(), sizeof trading_day_);  // a valid day has eight characters
     has_trading_day_ = true;
   }
@@ -554,15 +531,14 @@ int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line) {
   for (const auto& column : columns.columns) {
     const size_t comma = line.find(',', start);
     const std::string_view cell = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    if (column.field == Field::kTradingDay && !cell.empty()) return TradingDayNumber(cell);
+    if (column.field == Field::kTradingDay && !cell.empty()) return calendar::TradingDayNumber(cell);
     if (column.field == Field::kDatetime) datetime = cell;
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
   try {
     // Without a trading_day cell the day is that of the instant, an evening counting as the next day.
-    const auto fields = ToCalendarFields(ParseChinaDateTime(datetime) + 6 * 3600 * 1'000'000'000LL, 8);
-    return (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
+    return calendar::TradingDayNumberOf(ParseChinaDateTime(datetime));
   } catch (const std::invalid_argument&) {
     return 0;
   }

@@ -92,8 +92,6 @@ class TickLineReader {
 /// Return the trading day of a data line ("YYYYMMDD" as a number, from its trading_day cell, else from its
 /// date-time); 0 when the line has neither in a readable form.
 int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line);
-/// Return "YYYYMMDD" as a number, 0 for any other text.
-int32_t TradingDayNumber(std::string_view day);
 
 /// Instruments of one data-set directory and access to its tick files, which are opened one symbol at a
 /// time and read forwards as the replay advances (see TickFile).

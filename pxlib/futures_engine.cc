@@ -199,7 +199,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   if (request.price_type == future::kPriceLimit && !std::isfinite(request.limit_price)) {
     return {kArgumentRefused, "委托价格错误"};
   }
-  if (request.unit < 0 || request.unit > 99) return {kArgumentRefused, "交易单元错误"};
+  if (request.unit < 0 || request.unit > future::kMaxTradingUnit) return {kArgumentRefused, "交易单元错误"};
   const QuoteState* quote = FindQuote(symbol);
   if (!quote) return {kNotFound, "合约不存在: " + symbol};
   if ((quote->ins_class & (md::kClassFuture | md::kClassOption)) == 0) return {kArgumentRefused, "合约类型不支持: " + symbol};

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/node_db.h"
 #include "core/trading_codes.h"
 #include "pxlib/backtest_service.h"
@@ -85,38 +86,10 @@ int32_t ClampToInt32(int64_t value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-// The trading day of an instant: the UTC+8 date, the evening from 18:00 counting as the next day.
-std::string TradingDayOf(int64_t epoch_ns) {
-  const auto fields = ToCalendarFields(epoch_ns + 6 * 3600 * 1'000'000'000LL, 8);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", fields.year + 1900, fields.month + 1, fields.day);
-  return text;
-}
-
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
-
-// Days since the epoch of a trading day "YYYYMMDD" given as a number.
-int64_t DaysOfDay(int32_t day) {
-  return DaysFromCivil(day / 10000, static_cast<unsigned>(day / 100 % 100), static_cast<unsigned>(day % 100));
-}
-
-int32_t DayOfDays(int64_t days) {
-  const auto fields = ToCalendarFields(days * 86400 * kNanosPerSecond, 0);
-  return (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
-}
-
-// 17:00 UTC+8 of a trading day, when its positions settle.
-int64_t SettlementOf(int32_t day) { return (DaysOfDay(day) * 86400 + 9 * 3600) * kNanosPerSecond; }
-
 // True when every date from `from` up to (not including) `to` is a Saturday or a Sunday: exchanges never
 // trade on them, so no tick file can hold such a day.
 bool OnlyWeekendBetween(int32_t from, int32_t to) {
-  const int64_t first = DaysOfDay(from), last = DaysOfDay(to);
-  if (last - first > 2) return false;
-  for (int64_t days = first; days < last; ++days) {
-    if ((days + 3) % 7 < 5) return false;  // 1970-01-01 was a Thursday; Monday is 0
-  }
-  return true;
+  return calendar::DaysOfDayNumber(to) <= calendar::NextWeekday(calendar::DaysOfDayNumber(from) - 1);
 }
 
 uint64_t FileSize(const std::string& path) {
@@ -213,9 +186,9 @@ CommandOutcome MarketData::SubscribeObjectInfo(EngineContext& context, const md:
         !Contains(command.product_ids, record.product_id)) {
       continue;
     }
-    if (command.expiry_filter == 1 && IsExpired(record, command.as_of_ns, now)) continue;
-    if (command.night_filter == 0 && record.night_periods.empty()) continue;
-    if (command.night_filter == 1 && !record.night_periods.empty()) continue;
+    if (command.expiry_filter == md::kLiveOnly && IsExpired(record, command.as_of_ns, now)) continue;
+    if (command.night_filter == md::kWithNight && record.night_periods.empty()) continue;
+    if (command.night_filter == md::kWithoutNight && !record.night_periods.empty()) continue;
     matches.push_back(symbol);
   }
   for (const auto& symbol : matches) LoadInstrument(context, symbol);
@@ -354,7 +327,7 @@ void MarketData::ReplayReleased(const std::string& symbol, const std::function<v
     if (next == nullptr) break;
     TickRow tick = *next;
     file.Pop();
-    if (tick.trading_day.empty()) tick.trading_day = day.empty() ? TradingDayOf(tick.datetime) : day;
+    if (tick.trading_day.empty()) tick.trading_day = day.empty() ? calendar::TradingDayOf(tick.datetime) : day;
     day = tick.trading_day;
     each(tick);
   }
@@ -364,7 +337,7 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   const TickRow* last = nullptr;
   const auto apply = [this, &context, &symbol, &feed, &last](TickRow& tick, bool from_file) {
-    if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? TradingDayOf(tick.datetime) : feed.trading_day;
+    if (tick.trading_day.empty()) tick.trading_day = feed.trading_day.empty() ? calendar::TradingDayOf(tick.datetime) : feed.trading_day;
     if (tick.trading_day != feed.trading_day) {
       if (!feed.trading_day.empty()) {
         feed.pre_close = feed.last_price;
@@ -474,17 +447,19 @@ const std::string& MarketData::LastSettledDay(int64_t ns) {
 
 void MarketData::FindNextDay() {
   next_day_ = CalendarDayFrom(calendar_floor_);
-  next_settlement_ = next_day_ == 0 ? 0 : SettlementOf(next_day_);
+  next_settlement_ = next_day_ == 0 ? 0 : calendar::SettlementOfDayNumber(next_day_);
   next_day_known_ = true;
 }
 
 void MarketData::AdvanceCalendar(int64_t ns) {
   if (calendar_floor_ == 0) {
     // The replay's first instant: days that settled before it are history, not part of the replay.
-    const auto fields = ToCalendarFields(ns, 8);
+    const auto fields = ToCalendarFields(ns, calendar::kChinaHoursEast);
     calendar_floor_ = (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
-    if (SettlementOf(calendar_floor_) <= ns) calendar_floor_ = DayOfDays(DaysOfDay(calendar_floor_) + 1);
-    floor_settlement_ = SettlementOf(calendar_floor_);
+    if (calendar::SettlementOfDayNumber(calendar_floor_) <= ns) {
+      calendar_floor_ = calendar::DayNumberOfDays(calendar::DaysOfDayNumber(calendar_floor_) + 1);
+    }
+    floor_settlement_ = calendar::SettlementOfDayNumber(calendar_floor_);
   }
   for (;;) {
     if (!next_day_known_) {
@@ -494,8 +469,8 @@ void MarketData::AdvanceCalendar(int64_t ns) {
     if (next_day_ == 0 || next_settlement_ > ns) return;
     settled_day_ = next_day_;
     settled_text_ = std::to_string(settled_day_);
-    calendar_floor_ = DayOfDays(DaysOfDay(next_day_) + 1);
-    floor_settlement_ = SettlementOf(calendar_floor_);
+    calendar_floor_ = calendar::DayNumberOfDays(calendar::DaysOfDayNumber(next_day_) + 1);
+    floor_settlement_ = calendar::SettlementOfDayNumber(calendar_floor_);
     next_day_known_ = false;
   }
 }
@@ -511,7 +486,7 @@ int32_t MarketData::CalendarDayFrom(int32_t from) {
   std::set<std::string> covered;  // files whose first day at or after `from` is known from their stream
   for (auto& [symbol, feed] : feeds_) {
     if (!feed.file || feed.path.empty()) continue;
-    const int32_t released = TradingDayNumber(feed.trading_day);
+    const int32_t released = calendar::TradingDayNumber(feed.trading_day);
     if (released >= from) {
       consider(released);
       covered.insert(feed.path);
@@ -519,8 +494,8 @@ int32_t MarketData::CalendarDayFrom(int32_t from) {
     }
     const TickRow* head = feed.file->Peek();
     const int32_t head_day = !head                         ? 0
-                             : head->trading_day.empty() ? TradingDayNumber(TradingDayOf(head->datetime))
-                                                         : TradingDayNumber(head->trading_day);
+                             : head->trading_day.empty() ? calendar::TradingDayNumberOf(head->datetime)
+                                                         : calendar::TradingDayNumber(head->trading_day);
     if (!head || head_day >= from) {
       consider(head_day);
       covered.insert(feed.path);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/commands.h"
+#include "core/deadline.h"
 #include "core/node_db.h"
 #include "pxlib/change_path.h"
 #include "pxlib/clock.h"
@@ -50,15 +51,6 @@ class EmptyTradingUnitStore final : public TradingUnitStore {
  public:
   void Delete(const std::string&, int32_t) override {}
 };
-
-// The steady-clock deadline `timeout_ms` from now, saturating instead of overflowing.
-std::chrono::steady_clock::time_point DeadlineAfter(int64_t timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto now = Clock::now();
-  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now).count();
-  if (timeout_ms >= room) return Clock::time_point::max();
-  return now + std::chrono::milliseconds(timeout_ms);
-}
 
 }  // namespace
 
@@ -287,7 +279,8 @@ bool StandinApi::RunOnce(int64_t timeout_ms) {
   if (replay_) replay_->BeginReplay();
   const bool single_pass = timeout_ms <= 0 || IsBacktest();
   // A single pass never reads its deadline: the clock is read only for runs that may wait.
-  const auto deadline = single_pass ? std::chrono::steady_clock::time_point{} : DeadlineAfter(timeout_ms);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = single_pass ? Clock::time_point{} : SaturatingDeadline<Clock>(Clock::now(), timeout_ms);
   bool changed = false;
   bool finished = false;
   for (;;) {

@@ -1,7 +1,6 @@
 #include "pxlib/trading_engine.h"
 
-#include <ctime>
-
+#include "core/calendar.h"
 #include "core/commands.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
@@ -41,31 +40,7 @@ const std::string& EngineSymbolOf(const md::Instrument& record, std::string& scr
   return scratch;
 }
 
-// Return the first 17:00 (UTC+8) after `ns`.
-int64_t NextSettlementHourAfter(int64_t ns) {
-  constexpr int64_t kDay = 86'400'000'000'000;
-  constexpr int64_t kHour = kDay / 24;
-  constexpr int64_t kSettlementHourUtc = (17 - 8) * kHour;
-  const int64_t since = ns - kSettlementHourUtc;
-  const int64_t days = since / kDay - (since % kDay < 0 ? 1 : 0);  // rounded down
-  return (days + 1) * kDay + kSettlementHourUtc;
-}
-
 }  // namespace
-
-int64_t SettlementTime(const std::string& trading_day) {
-  if (trading_day.size() != 8) return 0;
-  std::tm day{};
-  try {
-    day.tm_year = std::stoi(trading_day.substr(0, 4)) - 1900;
-    day.tm_mon = std::stoi(trading_day.substr(4, 2)) - 1;
-    day.tm_mday = std::stoi(trading_day.substr(6, 2));
-  } catch (const std::exception&) {
-    return 0;
-  }
-  day.tm_hour = 17 - 8;  // 17:00 at UTC+8
-  return static_cast<int64_t>(timegm(&day)) * 1'000'000'000;
-}
 
 TradingEngine::TradingEngine(const VxApiOptions& options)
     : history_(std::make_shared<HistoryStore>()),
@@ -223,7 +198,7 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
   const std::string& quote_day = record->trading_day;
   if (!quote_day.empty() && quote_day > trading_day_) {
     if (!trading_day_.empty()) {
-      SettleDay(context.IsBacktest() ? SettlementTime(trading_day_) : context.Now());
+      SettleDay(context.IsBacktest() ? calendar::SettlementTimeOf(trading_day_).value_or(0) : context.Now());
     }
     trading_day_ = quote_day;
   }
@@ -245,7 +220,7 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
 int64_t TradingEngine::OpenDaySettlement() {
   if (settlement_day_ != trading_day_) {
     settlement_day_ = trading_day_;
-    settlement_at_ = SettlementTime(trading_day_);
+    settlement_at_ = calendar::SettlementTimeOf(trading_day_).value_or(0);
   }
   return settlement_at_;
 }
@@ -288,13 +263,13 @@ void TradingEngine::SettlePassedDays(EngineContext& context, int64_t now) {
   // never handled again (the settled and open days only grow): ask again only past the next 17:00.
   if (now >= calendar_asked_at_ && now < next_settlement_hour_) return;
   calendar_asked_at_ = now;
-  next_settlement_hour_ = NextSettlementHourAfter(now);
+  next_settlement_hour_ = calendar::NextSettlementHourAfter(now);
   // A replay settles each calendar day when the clock reaches its 17:00, also a day no fed symbol
   // traded on (its snapshot then shows a flat day).
   const std::string day = context.LastSettledDay(now);
   if (!day.empty() && day > settled_day_ && day >= trading_day_) {
     trading_day_ = day;
-    SettleDay(SettlementTime(day));
+    SettleDay(calendar::SettlementTimeOf(day).value_or(0));
   }
 }
 

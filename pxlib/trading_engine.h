@@ -15,9 +15,6 @@
 
 namespace pxlib::standin {
 
-/// Return the instant a trading day ("YYYYMMDD") settles: 17:00 UTC+8 of that date, in ns; 0 when malformed.
-int64_t SettlementTime(const std::string& trading_day);
-
 /// Answer the login, order, cancel, confirmation, transfer and rate commands and keep the accounts'
 /// tables, notices and stores current. Every change reaches the tables through the change path in the
 /// run that made it.

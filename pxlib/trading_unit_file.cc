@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "core/rapidjson_config.h"
+#include "core/trading_codes.h"
 
 namespace pxlib::standin {
 namespace {
 
-bool IsStoredUnit(int32_t unit) { return unit >= 1 && unit <= 99; }
+bool IsStoredUnit(int32_t unit) { return unit >= 1 && unit <= future::kMaxTradingUnit; }
 
 // Write all of `text` to `fd`, at most `limit` bytes; false when cut short or on an error.
 bool WriteAll(int fd, std::string_view text, size_t limit) {

@@ -95,12 +95,6 @@ TEST(BackTest, AMondayReplaysItsFridayNightSession) {
   api->Close();
 }
 
-TEST(BackTest, SettlementTimeOfATradingDay) {
-  EXPECT_EQ(standin::SettlementTimeOf("20240304"), kMarch4China + 17 * kHour);
-  EXPECT_FALSE(standin::SettlementTimeOf("2024-03-04").has_value());
-  EXPECT_FALSE(standin::SettlementTimeOf("").has_value());
-}
-
 constexpr char kInstruments[] = R"({"instruments": [
  {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",
   "product_id": "cu", "volume_multiple": 5, "price_tick": 10,

@@ -1,13 +1,23 @@
 // Retired records are overwritten in place; a record anybody still holds never is; a record filed by somebody
-// else is copied whole, so that no text of an older record survives in a reused one.
+// else is copied whole, so that no text of an older record survives in a reused one; a replay's reused quote
+// records equal, tick by tick, the records copied afresh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/fieldlog.h"
+#include "core/md_records.h"
+#include "core/node_db.h"
+#include "core/pxlib_api.h"
+#include "core/record_json.h"
 #include "pxlib/record_recycler.h"
+#include "standin_kit.h"
+#include "support/replay_run.h"
 
 namespace {
 
@@ -93,6 +103,98 @@ TEST(RecordRecycler, CopiesOfOneAnotherTakeOnlyTheVaryingFieldsAndAForeignSource
   // A few records go round instead of a new one per tick, and nearly every reuse copied only the price.
   EXPECT_LE(addresses.size(), 6U);
   EXPECT_GE(varying_copies, 90);
+}
+
+// Two trading days of copper over every column a tick file can hold, every field moving from tick to tick:
+// book levels that come and go, limits, a settlement price closing the first day, the second day's previous-day
+// fields.
+std::string EveryColumnTicks() {
+  std::string text = "datetime,trading_day,last_price,volume,amount,open_interest,upper_limit,lower_limit,settlement";
+  for (const char* side : {"bid", "ask"}) {
+    for (int level = 1; level <= 5; ++level) {
+      text += std::string(",") + side + "_price" + std::to_string(level) + "," + side + "_volume" + std::to_string(level);
+    }
+  }
+  text += "\n";
+  for (int day = 4; day <= 5; ++day) {
+    for (int i = 0; i < 8; ++i) {
+      const double last = 69000 + 100 * day + 10 * ((i * 7) % 5);
+      char line[256];
+      std::snprintf(line, sizeof line, "2024-03-%02d 09:%02d:%02d.%03d,202403%02d,%.1f,%d,%.1f,%d,", day, i, i * 7 % 60,
+                    i * 125, day, last, 10 * (i + 1), last * 50 * (i + 1), 100 + i * (day - 3));
+      text += line;
+      if (i % 3 == 0) text += std::to_string(last * 1.1) + "," + std::to_string(last * 0.9);
+      else text += ",";
+      text += ",";
+      if (day == 4 && i == 7) text += std::to_string(last - 5);
+      for (int side = 0; side < 2; ++side) {
+        for (int level = 1; level <= 5; ++level) {
+          // deeper levels on every other tick only: the rest leave them unset
+          if (level == 1 || i % 2 == 0) {
+            text += "," + std::to_string(last + (side == 0 ? -10 : 10) * level) + "," + std::to_string(i + level);
+          } else {
+            text += ",,";
+          }
+        }
+      }
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+struct ReplayedQuotes {
+  std::vector<std::string> json;  // the copper quote record's JSON after each step
+  int reused = 0;                 // steps whose record lies where an earlier, retired one lay
+};
+
+// Replay the ticks; with `hold_all`, keep every quote record ever published, so that none retires and each is
+// a fresh copy.
+ReplayedQuotes Replay(bool hold_all) {
+  using namespace test_support;
+  standin_kit::ScopedConfig config{standin_kit::ScopedConfig::Unset{}};
+  standin_kit::TempDir data;
+  standin_kit::WriteFile(data.path() / "instruments.json", kCopperAndMealInstruments);
+  standin_kit::WriteFile(data.path() / "ticks" / "SHFE.cu2405.csv", EveryColumnTicks());
+  const auto service = pxlib::md::BackTestService::Create(kMarch4China + 8 * kHour, kMarch4China + kDay + 20 * kHour);
+  pxlib::VxApiOptions options;
+  options.md_url = data.path().string();
+  options.backtest = service;
+  const auto api = pxlib::VxApi::Create(options, fieldlog::GetRootLogger());
+  auto quotes = std::make_shared<pxlib::md::SubscribeQuote>();
+  quotes->symbols = {"SHFE.cu2405"};
+  api->SendCommand(quotes);
+
+  ReplayedQuotes result;
+  std::vector<std::shared_ptr<const pxlib::md::Instrument>> held;
+  std::set<const pxlib::md::Instrument*> seen;
+  const pxlib::md::Instrument* last = nullptr;
+  for (int step = 0; step < 500 && service->GetStatus() != pxlib::md::kBackTestFinished; ++step) {
+    if (!api->RunOnce(0)) service->UpdateDateTime();
+    const auto node = api->GetNodeDb()->GetNode<pxlib::md::Instrument>("SHFE.cu2405");
+    auto record = node ? node->current : nullptr;
+    if (!record) continue;
+    result.json.push_back(VxSdk2::RecordJsonText(*record));
+    if (record.get() != last && !seen.insert(record.get()).second) ++result.reused;
+    last = record.get();
+    if (hold_all) held.push_back(std::move(record));
+  }
+  api->Close();
+  return result;
+}
+
+TEST(RecordRecycler, ReusedQuoteRecordsEqualFreshCopiesTickByTick) {
+  const ReplayedQuotes reused = Replay(false);
+  const ReplayedQuotes fresh = Replay(true);
+  ASSERT_GT(reused.reused, 5);  // the recycler did overwrite retired records
+  EXPECT_EQ(fresh.reused, 0);
+  ASSERT_EQ(reused.json.size(), fresh.json.size());
+  std::set<std::string> distinct;
+  for (size_t step = 0; step < fresh.json.size(); ++step) {
+    ASSERT_EQ(reused.json[step], fresh.json[step]) << "step " << step;
+    distinct.insert(fresh.json[step]);
+  }
+  EXPECT_GE(distinct.size(), 16U);  // every tick showed
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/calendar.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
 #include "core/node_db.h"
@@ -17,6 +18,8 @@ namespace pxlib::standin {
 namespace {
 
 constexpr int64_t kHour = 3600LL * 1'000'000'000;
+
+int64_t SettlementTime(const std::string& day) { return calendar::SettlementTimeOf(day).value(); }
 
 // The api object's side of the seam, reduced to a data root, a settable clock and a notice list.
 class FakeContext : public EngineContext {
@@ -261,13 +264,6 @@ TEST_F(ReplaySettlement, ARecordFiledUnderAnotherKeyThanItsSymbolStillReachesThe
   context_.Db().ReplaceRecordWithKey<md::Instrument>(q->symbol, q);
   engine_.OnInstrumentUpdated(context_, q);
   EXPECT_EQ(engine_.HandleCommand(context_, *test_support::LimitBuyOpen("sim", "DCE.m2409", 1, 3100)).error_code, 0);
-}
-
-TEST(SettlementTimes, FivePmAtUtcPlusEight) {
-  // 2024-03-05 17:00 UTC+8 = 09:00 UTC.
-  EXPECT_EQ(SettlementTime("20240305"), 1'709'629'200LL * 1'000'000'000);
-  EXPECT_EQ(SettlementTime("2024-03-05"), 0);
-  EXPECT_EQ(SettlementTime(""), 0);
 }
 
 }  // namespace

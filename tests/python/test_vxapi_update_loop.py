@@ -1,4 +1,5 @@
 """wait_update and is_changing over pushed ticks: the loop's result, object, field and key-list change tests."""
+import math
 import time
 
 import pytest
@@ -73,6 +74,45 @@ def test_field_nan_in_both_snapshots_has_not_changed(env, api):
     assert quote.ask_price2 != quote.ask_price2  # NaN
     assert api.is_changing(quote, "ask_price2") is False
     assert api.is_changing(quote, "last_price") is True
+
+
+# Each tick moves some fields and keeps others: a price by less than the threshold, deeper book levels that appear
+# and vanish, a time that moves by less than the microsecond its text shows and then by more.
+CHANGE_TICKS = [
+    dict(datetime="2024-03-08 14:00:00.000001000", last_price=3300.0, bid_price1=3000, ask_price1=3001, volume=10),
+    dict(datetime="2024-03-08 14:00:00.000001400", last_price=3300.0000005, bid_price1=3000, ask_price1=3001,
+         volume=10),
+    dict(datetime="2024-03-08 14:00:00.000002000", last_price=3301.0, bid_price1=3000, ask_price1=3001,
+         ask_price2=3002, ask_volume2=4, volume=12, upper_limit=3600.0),
+    dict(datetime="2024-03-08 14:00:01.000002000", last_price=3301.0, bid_price1=2999, ask_price1=3001, volume=12),
+]
+
+
+def getters_differ(quote, name):
+    getter = getattr(quote, "_get_" + name)
+    newer, older = getter(True), getter(False)
+    if isinstance(newer, float):
+        return not (math.isnan(newer) and math.isnan(older)) and not abs(newer - older) < 1e-6
+    return newer != older
+
+
+def test_is_changing_each_quote_field_as_its_getters_compare(env, api):
+    # However a field's change test is made, it answers as comparing its `_get_` method's two snapshots does.
+    quote = api.get_quote(SYMBOL)
+    drain(api)
+    names = sorted(name[len("_get_"):] for name in dir(type(quote)) if name.startswith("_get_"))
+    assert {"datetime", "last_price", "volume", "ask_price2", "instrument_name"} <= set(names)
+    answers = {name: set() for name in names}
+    for tick in CHANGE_TICKS:
+        push_and_wait(env, api, **tick)
+        assert api.is_changing(quote)
+        for name in names:
+            expected = getters_differ(quote, name)
+            assert api.is_changing(quote, name) is expected, (tick["datetime"], name)
+            answers[name].add(expected)
+    # the ticks made both answers come up for the fields that move
+    for name in ("datetime", "last_price", "volume", "ask_price2", "bid_price1", "upper_limit"):
+        assert answers[name] == {True, False}, name
 
 
 def test_is_changing_key_list(env, api):
