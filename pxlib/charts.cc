@@ -28,16 +28,22 @@ int64_t ChinaMidnightOf(const std::string& day) {
   return calendar::DaysOfDayNumber(number) * kDayNs - kChinaOffsetNs;
 }
 
+// File `record` under `id` and drop the records more than `kept` ids older than the last.
 template <typename Record>
-void Publish(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int64_t run_number) {
+void Publish(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int32_t kept,
+             int64_t run_number) {
   auto& records = node.records->records.first;
   auto& slot = records[id];
   if (!slot) slot = std::make_shared<RecordNode<Record>>();
   slot->first = std::move(record);  // records are immutable: a changed bar is a new record
+  const int32_t last_id = std::max(id, node.summary->Get() ? node.summary->Get()->last_id : -1);
   auto summary = std::make_shared<ChartSummary>();
-  summary->last_id = std::max(id, node.summary->Get() ? node.summary->Get()->last_id : -1);
+  summary->last_id = last_id;
   node.summary->first = std::move(summary);
   node.update_mark = run_number;
+  // A serial reads the ids from last_id - length + 1 on; ids arrive in order, so the oldest leaves first.
+  const int64_t first_kept = int64_t{last_id} - kept + 1;
+  while (!records.empty() && records.begin()->first < first_kept) records.erase(records.begin());
 }
 
 template <typename Record>
@@ -62,14 +68,21 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
       (duration > kDayNs && duration % kDayNs != 0)) {
     return CommandOutcome::Failure(kArgumentRefused, "图表周期错误: " + std::to_string(duration));
   }
+  if (command.length < 1) {
+    return CommandOutcome::Failure(kArgumentRefused, "图表长度错误: " + std::to_string(command.length));
+  }
   const std::string& symbol = command.symbols.front();
   if (!market.LoadInstrument(context, symbol)) return CommandOutcome::Failure(kNotFound, "合约代码不存在: " + symbol);
 
   const int64_t run = context.RunNumber();
   auto& store = *root_->charts;
   if (duration == 0) {
-    if (tick_charts_.count(symbol)) return CommandOutcome::Success();
+    if (const auto found = tick_charts_.find(symbol); found != tick_charts_.end()) {
+      found->second.kept = std::max(found->second.kept, command.length);  // ticks from now on are kept longer
+      return CommandOutcome::Success();
+    }
     TickChart& chart = tick_charts_[symbol];
+    chart.kept = command.length;
     chart.node = std::make_shared<TickChartNode>();
     chart.node->summary->first = std::make_shared<ChartSummary>();
     const double multiple = MultipleOf(context, symbol);
@@ -79,8 +92,12 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
     store.ticks.first[symbol] = chart.node;
   } else {
     auto& by_duration = kline_charts_[symbol];
-    if (by_duration.count(duration)) return CommandOutcome::Success();
+    if (const auto found = by_duration.find(duration); found != by_duration.end()) {
+      found->second.kept = std::max(found->second.kept, command.length);
+      return CommandOutcome::Success();
+    }
     KlineChart& chart = by_duration[duration];
+    chart.kept = command.length;
     chart.node = std::make_shared<KlineChartNode>();
     chart.node->summary->first = std::make_shared<ChartSummary>();
     chart.duration_ns = duration;
@@ -100,8 +117,17 @@ void Charts::CollectSymbols(std::set<std::string>& symbols) const {
   for (const auto& entry : kline_charts_) symbols.insert(entry.first);
 }
 
+size_t Charts::pushed_history_size(const std::string& symbol) const {
+  const auto found = pushed_history_.find(symbol);
+  return found == pushed_history_.end() ? 0 : found->second.size();
+}
+
 void Charts::AddTick(EngineContext& context, const std::string& symbol, const TickRow& tick, bool from_file) {
-  if (!from_file) pushed_history_[symbol].push_back(tick);
+  if (!from_file) {
+    auto& history = pushed_history_[symbol];
+    if (history.size() >= static_cast<size_t>(kLongestSerial)) history.pop_front();
+    history.push_back(tick);
+  }
   const int64_t run = context.RunNumber();
   bool changed = false;
   if (const auto found = tick_charts_.find(symbol); found != tick_charts_.end()) {
@@ -154,7 +180,7 @@ void Charts::AppendTick(TickChart& chart, const TickRow& tick, double multiple, 
   record->amount = tick.amount;
   record->open_interest = tick.open_interest;
   // Ticks are only ever appended: a reader never looks at an id twice.
-  Publish<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), run_number);
+  Publish<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), chart.kept, run_number);
 }
 
 void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_number) const {
@@ -186,7 +212,7 @@ void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_num
     bar->open = bar->high = bar->low = bar->close = tick.last_price;
     bar->volume = increment;
     bar->open_oi = bar->close_oi = ClampToInt32(tick.open_interest);
-    Publish<KlineRecord>(*chart.node, last_id + 1, std::move(bar), run_number);
+    Publish<KlineRecord>(*chart.node, last_id + 1, std::move(bar), chart.kept, run_number);
     return;
   }
   *bar = *last;
@@ -195,7 +221,7 @@ void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_num
   bar->close = tick.last_price;
   bar->volume += increment;
   bar->close_oi = ClampToInt32(tick.open_interest);
-  Publish<KlineRecord>(*chart.node, last_id, std::move(bar), run_number);
+  Publish<KlineRecord>(*chart.node, last_id, std::move(bar), chart.kept, run_number);
 }
 
 }  // namespace pxlib::standin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,9 +22,15 @@ class MarketData;
 /// being aligned on China time (UTC+8) midnights.
 int64_t BarStart(int64_t epoch_ns, int64_t duration_ns);
 
+/// The most rows a serial can ask the market data for.
+inline constexpr int32_t kLongestSerial = 8964;
+
 /// Keep the charts of the chart root: one per symbol for ticks, one per (symbol, duration) for K-lines.
-/// A chart asked for later still holds the whole history up to now: the ticks released from the symbol's
-/// file are read again from it, pushed ticks are remembered.
+///
+/// A chart keeps the last records its requests asked for (the longest length asked) and drops older ones: a serial
+/// never reads beyond its length. A chart asked for later is built from the history up to now: the ticks released
+/// from the symbol's file are read again from it; of the pushed ticks, the last `kLongestSerial` are remembered,
+/// as many as a tick serial can ask for, so that a live feed never grows memory.
 class Charts {
  public:
   /// Build charts into `root`, which the api object hands out.
@@ -31,6 +38,8 @@ class Charts {
 
   /// Answer a chart request: create the chart (with the history released so far) unless it exists.
   CommandOutcome Subscribe(EngineContext& context, MarketData& market, const md::SubscribeChartLatest& command);
+  /// Return how many pushed ticks of `symbol` are remembered for charts asked for later (a test hook reads it).
+  size_t pushed_history_size(const std::string& symbol) const;
   /// Add the symbols that have a chart (they are fed with ticks).
   void CollectSymbols(std::set<std::string>& symbols) const;
   /// Take one released tick of `symbol` (trading day filled in) into its charts, and into its history unless
@@ -41,12 +50,14 @@ class Charts {
   // State of one chart beyond its records: what the next tick needs to extend it.
   struct TickChart {
     std::shared_ptr<TickChartNode> node;
+    int32_t kept = 1;  // records kept: the longest length asked for
     std::string trading_day;
     double highest = 0;
     double lowest = 0;
   };
   struct KlineChart {
     std::shared_ptr<KlineChartNode> node;
+    int32_t kept = 1;            // bars kept: the longest length asked for
     int64_t duration_ns = 0;
     std::string trading_day;     // trading day of the last tick taken
     int64_t day_volume = 0;      // cumulative volume of that day at the last tick
@@ -58,7 +69,7 @@ class Charts {
   double MultipleOf(EngineContext& context, const std::string& symbol) const;
 
   std::shared_ptr<ChartRoot> root_;
-  std::map<std::string, std::vector<TickRow>> pushed_history_;
+  std::map<std::string, std::deque<TickRow>> pushed_history_;  // at most kLongestSerial per symbol
   std::map<std::string, TickChart> tick_charts_;
   std::map<std::string, std::map<int64_t, KlineChart>> kline_charts_;
 };

@@ -1,12 +1,9 @@
 // Market data from a data-set directory; see market_data.h.
 #include "pxlib/market_data.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -92,11 +89,6 @@ bool OnlyWeekendBetween(int32_t from, int32_t to) {
   return calendar::DaysOfDayNumber(to) <= calendar::NextWeekday(calendar::DaysOfDayNumber(from) - 1);
 }
 
-uint64_t FileSize(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-}
-
 }  // namespace
 
 MarketData::MarketData(const std::string& address, const std::string& configured_address, bool ready_never,
@@ -113,19 +105,7 @@ MarketData::MarketData(const std::string& address, const std::string& configured
     open_error_ = error.what();  // logged once the refusal log is set
     return;
   }
-  push_path_ = directory_ + "/push.jsonl";
-  // Only lines appended after creation are news; count the lines before them to name refused lines.
-  push_offset_ = FileSize(push_path_);
-  if (std::ifstream file{push_path_, std::ios::binary}) {
-    std::string chunk(1 << 16, '\0');
-    for (uint64_t left = push_offset_; left > 0 && file;) {
-      file.read(chunk.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, chunk.size())));
-      const auto read = static_cast<size_t>(file.gcount());
-      push_line_ += static_cast<uint64_t>(std::count(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read), '\n'));
-      left -= read;
-      if (read == 0) break;
-    }
-  }
+  if (!backtest_) push_file_ = std::make_unique<PushFileTail>(directory_ + "/push.jsonl");
 }
 
 void MarketData::Start(EngineContext& context) {
@@ -250,29 +230,15 @@ void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& en
 
 void MarketData::TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
                               std::vector<std::shared_ptr<const md::Instrument>>& updated) {
-  const uint64_t size = FileSize(push_path_);
-  if (size < push_offset_) push_offset_ = 0;  // the file was replaced: read it afresh
-  if (size == push_offset_) return;
-  std::ifstream file(push_path_, std::ios::binary);
-  if (!file) return;
-  file.seekg(static_cast<std::streamoff>(push_offset_));
-  std::string chunk(static_cast<size_t>(size - push_offset_), '\0');
-  file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-  chunk.resize(static_cast<size_t>(file.gcount()));
-  push_offset_ += chunk.size();
-  push_partial_ += chunk;
-  size_t start = 0;
-  for (size_t end; (end = push_partial_.find('\n', start)) != std::string::npos; start = end + 1) {
-    ++push_line_;
-    const std::string line = push_partial_.substr(start, end - start);
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  push_file_->ReadNew([&](const std::string& line, uint64_t number) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
     PushEvent event;
     try {
       event = ParsePushLine(line, context.Now());
     } catch (const std::exception& error) {
       // A malformed line changes nothing; the lines after it still count.
-      if (refusal_log_) refusal_log_(push_path_ + ":" + std::to_string(push_line_) + ": " + error.what());
-      continue;
+      if (refusal_log_) refusal_log_(push_file_->path() + ":" + std::to_string(number) + ": " + error.what());
+      return;
     }
     switch (event.kind) {
       case PushEvent::Kind::kTick:
@@ -299,8 +265,7 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
         down_ = false;
         break;
     }
-  }
-  push_partial_.erase(0, start);
+  });
 }
 
 MarketData::FeedState& MarketData::Opened(const std::string& symbol, FeedState& feed) {
@@ -419,7 +384,7 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
 void MarketData::Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
   if (!data_set_) return;
-  if (!backtest_) TailPushFile(context, engine_symbols, updated);
+  if (push_file_) TailPushFile(context, engine_symbols, updated);
   SetSession(context, ready_never_ || down_ ? md::kSessionDown : md::kSessionReady);
   FeedAll(context, engine_symbols, updated);
 }

@@ -15,6 +15,7 @@
 #include "core/commands.h"
 #include "pxlib/data_set.h"
 #include "pxlib/engine.h"
+#include "pxlib/push_file_tail.h"
 #include "pxlib/record_recycler.h"
 #include "pxlib/tick_file.h"
 
@@ -121,13 +122,10 @@ class MarketData {
   std::vector<std::pair<const std::string*, FeedState*>> quote_feeds_;
   std::set<std::string> loading_;  // instruments whose underlyings are being loaded
   std::map<std::string, FeedState> feeds_;
-  std::string push_path_;
-  uint64_t push_offset_ = 0;
-  std::string push_partial_;
+  std::unique_ptr<PushFileTail> push_file_;  // live only: the lines appended after creation are news
   std::function<void(EngineContext&, const std::string&, const TickRow&, bool)> tick_sink_;
   std::function<void(const std::string&)> refusal_log_;
   std::string open_error_;  // why the data set could not be opened
-  uint64_t push_line_ = 0;  // lines of the push file before push_partial_
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).
   // Their settlements and the settled day's text are kept with them: the clock asks every run.

@@ -321,6 +321,9 @@ std::optional<int64_t> StandinApi::NextEventAfter(int64_t now) {
 }
 
 bool StandinApi::EndRun() {
+  // The notices filed so far publish now; one a callback files waits for the next run.
+  std::vector<std::string> delivered;
+  delivered.swap(notice_keys_in_run_);
   const bool published = PublishSnapshots(*db_) > 0;
   MoveThirdMaps(*db_);
   // Callbacks run after publication so that they meet a present first snapshot.
@@ -330,6 +333,7 @@ bool StandinApi::EndRun() {
     second_callback_pairs_.clear();
     for (const auto& call : callbacks) call();
   }
+  for (auto& key : delivered) free_notice_keys_.push_back(std::move(key));
   db_->ReleaseConsumedChanges();
   return published;
 }
@@ -349,7 +353,15 @@ void StandinApi::AddNotice(const std::string& account_key, const std::string& co
   auto record = std::make_shared<future::Notice>();
   record->user_key = account_key;
   record->content = content;
-  ReplaceRecordAndNotify<future::Notice>(*this, std::to_string(++notice_sequence_), std::move(record));
+  std::string key;
+  if (free_notice_keys_.empty()) {
+    key = std::to_string(++notice_sequence_);
+  } else {
+    key = std::move(free_notice_keys_.back());
+    free_notice_keys_.pop_back();
+  }
+  ReplaceRecordAndNotify<future::Notice>(*this, key, std::move(record));
+  notice_keys_in_run_.push_back(std::move(key));
 }
 
 std::string StandinApi::IdentityUserName() const { return UserNameOfToken(options_.access_token); }

@@ -49,6 +49,8 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
 
   /// Return the market data (test hooks, benchmarks).
   MarketData& market_data() { return *market_; }
+  /// Return the charts (test hooks).
+  Charts& charts() { return *charts_; }
   /// Return the context engines get (test hooks file records through it).
   EngineContext& context() { return *this; }
   /// Keep the next command of `command_id` from being answered, so that its time-out ends it.
@@ -135,6 +137,10 @@ class StandinApi final : public VxApi, private EngineContext, private ReplaySour
   std::set<std::pair<const void*, const void*>> second_callback_pairs_;
   int64_t run_number_ = 0;
   int64_t notice_sequence_ = 0;
+  // A notice is delivered once, by the callbacks of the run that publishes it; its table key is then filed
+  // again by a later notice, so that the notice table holds no more than the notices of one run.
+  std::vector<std::string> notice_keys_in_run_;  // keys of notices not yet delivered
+  std::vector<std::string> free_notice_keys_;
   int64_t forced_order_sequence_ = 0;
   bool pass_changed_ = false;
   ThreadTurn turn_;

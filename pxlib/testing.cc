@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "pxlib/charts.h"
 #include "pxlib/clock.h"
 #include "pxlib/standin_api.h"
 
@@ -29,6 +30,10 @@ void PushTick(VxApi& api, const std::string& tick_json) {
   std::string symbol;
   auto tick = standin::ParseTickJson(tick_json, standin::ClockNow(), symbol);
   StandinOf(api).market_data().PushTick(symbol, std::move(tick));
+}
+
+size_t PushedHistorySize(VxApi& api, const std::string& symbol) {
+  return StandinOf(api).charts().pushed_history_size(symbol);
 }
 
 std::map<std::string, int32_t> TickFilesOpened(VxApi& api) {

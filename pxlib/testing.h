@@ -6,6 +6,7 @@
 #error "pxlib/testing.h is for tests only (link the pxlib_testing library)"
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@ void FailNextCommand(VxApi& api, int32_t command_id, int32_t code, const std::st
 void NeverAnswer(VxApi& api, int32_t command_id);
 /// Push one tick, as a line {"tick": ...} of the push file would: {"symbol": ..., "last_price": ...}.
 void PushTick(VxApi& api, const std::string& tick_json);
+
+/// Return how many pushed ticks of `symbol` the charts remember for charts asked for later.
+size_t PushedHistorySize(VxApi& api, const std::string& symbol);
 
 /// Return how often each symbol's tick file has been opened for streaming ticks by the api object.
 std::map<std::string, int32_t> TickFilesOpened(VxApi& api);

@@ -1,6 +1,7 @@
 // Charts of the pxlib stand-in: tick history and appends, bar replacement and start rules, update marks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,16 +44,38 @@ class ChartsTest : public testing::Test {
     api_ = VxApi::Create(options, fieldlog::GetRootLogger());
   }
 
-  std::shared_ptr<md::SubscribeChartLatest> Subscribe(const std::string& symbol, int64_t duration_ns) {
+  std::shared_ptr<md::SubscribeChartLatest> Subscribe(const std::string& symbol, int64_t duration_ns,
+                                                      int32_t length = 10) {
     auto command = md::MakeSubscribeChartLatest();
     command->symbols = {symbol};
     command->chart_id = "test_chart";
     command->duration_ns = duration_ns;
-    command->length = 10;
+    command->length = length;
+    Run(command);
+    return command;
+  }
+
+  void SubscribeQuote(const std::string& symbol) {
+    auto command = std::make_shared<md::SubscribeQuote>();
+    command->symbols = {symbol};
+    Run(command);
+    ASSERT_EQ(command->error_code, 0);
+  }
+
+  void Run(const std::shared_ptr<UserCommand>& command) {
     api_->SendCommand(command);
     for (int run = 0; run < 1000 && command->status != kCommandFinished; ++run) api_->RunOnce(50);
     EXPECT_EQ(command->status, kCommandFinished);
-    return command;
+  }
+
+  // Push tick `index` of SHFE.cu2405: one second apart from 09:00:00 on, priced 1000 + index.
+  void PushNumbered(int index) {
+    char datetime[32];
+    std::snprintf(datetime, sizeof datetime, "2024-03-04 %02d:%02d:%02d", 9 + index / 3600, index / 60 % 60,
+                  index % 60);
+    hooks::PushTick(*api_, std::string(R"({"symbol": "SHFE.cu2405", "trading_day": "20240304", "datetime": ")") +
+                               datetime + R"(", "last_price": )" + std::to_string(1000 + index) +
+                               R"(, "volume": )" + std::to_string(index + 1) + "}");
   }
 
   std::shared_ptr<TickChartNode> TickChart(const std::string& symbol) {
@@ -218,6 +241,81 @@ TEST_F(ChartsTest, PushedTickInTheLastBarReplacesItAndANewPeriodTakesANewId) {
   EXPECT_EQ(bars[1].open, 103);
   EXPECT_EQ(bars[1].volume, 1);
   EXPECT_EQ(chart->update_mark, api_->GetChartData()->update_mark);
+}
+
+TEST_F(ChartsTest, RefusesLengthsBelowOne) {
+  Open({});
+  EXPECT_EQ(Subscribe("SHFE.cu2405", 0, 0)->error_code, 1);
+  EXPECT_EQ(Subscribe("SHFE.cu2405", 60 * kSecond, -1)->error_code, 1);
+  EXPECT_FALSE(TickChart("SHFE.cu2405"));
+}
+
+// A chart keeps the records its longest request can read and drops the older ones, so that a chart fed for
+// a long time stays as large as its serial.
+TEST_F(ChartsTest, ChartsKeepTheLongestLengthAskedFor) {
+  Open({});
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 0, 10)->error_code, 0);
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 60 * kSecond, 3)->error_code, 0);
+  const auto ticks = TickChart("SHFE.cu2405");
+  const auto bars = KlineChart("SHFE.cu2405", 60 * kSecond);
+  for (int index = 0; index < 600; index += 20) {  // three ticks a minute, thirty ticks, ten bars
+    PushNumbered(index);
+    api_->RunOnce(0);
+  }
+  ASSERT_EQ(ticks->summary->Get()->last_id, 29);
+  ASSERT_EQ(ticks->records->records.first.size(), 10u);
+  for (int32_t id = 20; id <= 29; ++id) {
+    const auto* node = ticks->records->records.Find(id);
+    ASSERT_TRUE(node) << "a serial of 10 reads id " << id;
+    EXPECT_EQ((*node)->Get()->last_price, 1000 + id * 20);
+  }
+  ASSERT_EQ(bars->summary->Get()->last_id, 9);
+  ASSERT_EQ(bars->records->records.first.size(), 3u);
+  for (int32_t id = 7; id <= 9; ++id) {
+    const auto* node = bars->records->records.Find(id);
+    ASSERT_TRUE(node) << "a serial of 3 reads bar " << id;
+    const auto& bar = *(*node)->Get();
+    EXPECT_EQ(bar.datetime, kMarch4 + 9 * kHour + id * 60 * kSecond);
+    EXPECT_EQ(bar.open, 1000 + id * 60);
+    EXPECT_EQ(bar.close, 1000 + id * 60 + 40);
+    EXPECT_EQ(bar.volume, 60) << "the increments of the bar's own ticks";
+  }
+
+  // A longer request for the same chart keeps more from then on.
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 0, 15)->error_code, 0);
+  for (int index = 600; index < 900; index += 20) {
+    PushNumbered(index);
+    api_->RunOnce(0);
+  }
+  EXPECT_EQ(ticks->summary->Get()->last_id, 44);
+  EXPECT_EQ(ticks->records->records.first.size(), 15u);
+  EXPECT_TRUE(ticks->records->records.Find(30));
+}
+
+// Pushed ticks are remembered for charts asked for later only as far as a serial can ask: a live feed does not
+// grow memory, and a tick chart asked for later still holds the whole length it asks for.
+TEST_F(ChartsTest, PushedHistoryKeepsWhatALaterSerialCanAskFor) {
+  Open({{"2024-03-04 08:59:00", "20240304", 999, 998, 1000, 1}});
+  SubscribeQuote("SHFE.cu2405");
+  const int pushed = standin::kLongestSerial + 500;
+  for (int index = 0; index < pushed; ++index) {
+    PushNumbered(index);
+    if (index % 100 == 99) api_->RunOnce(0);
+  }
+  api_->RunOnce(0);
+  EXPECT_EQ(hooks::PushedHistorySize(*api_, "SHFE.cu2405"), static_cast<size_t>(standin::kLongestSerial));
+
+  ASSERT_EQ(Subscribe("SHFE.cu2405", 0, standin::kLongestSerial)->error_code, 0);
+  const auto chart = TickChart("SHFE.cu2405");
+  ASSERT_TRUE(chart);
+  // The file's tick, then the pushed ticks remembered: the serial's whole length is pushed ticks, the newest last.
+  const int32_t last_id = chart->summary->Get()->last_id;
+  ASSERT_EQ(last_id, standin::kLongestSerial);
+  for (int32_t id = last_id - standin::kLongestSerial + 1; id <= last_id; ++id) {
+    const auto* node = chart->records->records.Find(id);
+    ASSERT_TRUE(node) << "no record for id " << id;
+    ASSERT_EQ((*node)->Get()->last_price, 1000 + pushed - 1 - (last_id - id));
+  }
 }
 
 TEST(BarStart, AlignsOnChinaTimeWithinADay) {

@@ -178,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoPrice}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
+// Record every notice as the views deliver it: user key and text.
+std::shared_ptr<NodeDbView<future::Notice>> WatchNotices(VxApi& api,
+                                                         std::vector<std::pair<std::string, std::string>>& seen) {
+  auto view = api.GetNodeDb()->first_store()->CreateView<future::Notice>(nullptr, nullptr);
+  view->AddCallback("watcher", [&seen](std::shared_ptr<ContentNode<future::Notice>> node) {
+    ASSERT_TRUE(node->first_snapshot);
+    seen.emplace_back(node->first_snapshot->user_key, node->first_snapshot->content);
+  });
+  return view;
+}
+
 TEST_F(TradingTest, OrderViewCallbacksSeeEachPublishedStateOnce) {
   auto view = api_->GetNodeDb()->first_store()->GetSharedView(nullptr, nullptr);
   std::vector<int32_t> statuses;
@@ -189,6 +200,29 @@ TEST_F(TradingTest, OrderViewCallbacksSeeEachPublishedStateOnce) {
   ASSERT_EQ(Request(Order("SHFE.cu2405", 0, 0, 1, 69000)), 0);
   Settle();
   EXPECT_EQ(statuses, (std::vector<int32_t>{0, 1}));
+}
+
+// A notice is delivered once: the notice table files later notices again under delivered ones' keys, so that a
+// long replay does not keep one notice per fill, while every notice still reaches the views in its run.
+TEST_F(TradingTest, NoticeTableKeepsOnlyWhatIsStillToBeDelivered) {
+  std::vector<std::pair<std::string, std::string>> notices;
+  const auto notice_view = WatchNotices(*api_, notices);
+  const auto& table = api_->GetNodeDb()->first_store()->table<future::Notice>();
+  for (int round = 0; round < 20; ++round) {  // open and close in turn
+    ASSERT_EQ(Request(Order("DCE.m2409", round % 2, round % 2, 1, round % 2 ? 2900 : 3100)), 0);
+    Settle();
+  }
+  ASSERT_EQ(notices.size(), 20u) << "one fill notice per order";
+  for (const auto& notice : notices) EXPECT_NE(notice.second.find("成交通知"), std::string::npos) << notice.second;
+  EXPECT_LE(table.size(), 1u);
+
+  // Notices filed in one run are all delivered, each under a key of its own.
+  notices.clear();
+  api_->SendCommand(Order("DCE.m2409", 0, 0, 1, 3100));
+  api_->SendCommand(Order("DCE.m2409", 0, 0, 1, 3100));
+  Settle();
+  EXPECT_EQ(notices.size(), 2u);
+  EXPECT_LE(table.size(), 2u);
 }
 
 TEST_F(TradingTest, CancelRestingThenCancelFinishedFails) {
@@ -205,6 +239,8 @@ TEST_F(TradingTest, CancelRestingThenCancelFinishedFails) {
 }
 
 TEST_F(TradingTest, FundsFollowSetRateAndSettlementRollsTheDay) {
+  std::vector<std::pair<std::string, std::string>> notices;
+  const auto notice_view = WatchNotices(*api_, notices);
   auto margin = std::make_shared<future::SetMarginRate>("sim");
   margin->instrument_id = "cu2405";
   margin->rate = 20000;
@@ -246,17 +282,16 @@ TEST_F(TradingTest, FundsFollowSetRateAndSettlementRollsTheDay) {
   ASSERT_EQ(trades.size(), 1u);
   EXPECT_EQ(trades[0].size(), 1u);
 
-  // Fills and the settlement are announced in the notice table: a fill to its account, a settlement to all.
+  // Fills and the settlement are announced once each: a fill to its account, a settlement to all.
   int fills = 0, settlements = 0;
-  for (const auto& [seq, node] : api_->GetNodeDb()->first_store()->table<future::Notice>()) {
-    if (!node->current) continue;
-    if (node->current->content.find("成交") != std::string::npos) {
+  for (const auto& [user_key, content] : notices) {
+    if (content.find("成交") != std::string::npos) {
       ++fills;
-      EXPECT_EQ(node->current->user_key, "sim");
+      EXPECT_EQ(user_key, "sim");
     }
-    if (node->current->content.find("结算") != std::string::npos) {
+    if (content.find("结算") != std::string::npos) {
       ++settlements;
-      EXPECT_EQ(node->current->user_key, "");
+      EXPECT_EQ(user_key, "");
     }
   }
   EXPECT_EQ(fills, 1);
