@@ -315,9 +315,15 @@ def test_a_failure_in_a_back_test_is_raised_once_and_the_back_test_still_ends(en
 
 
 def interrupt_by_signal():
-    signal.raise_signal(signal.SIGINT)  # Ctrl-C: Python raises KeyboardInterrupt in the function's next line
-    for _ in range(1000):
-        pass
+    # A child of a background job (a CI runner, say) starts with SIGINT ignored and Python leaves it so; a
+    # terminal's Ctrl-C reaches a strategy through Python's own handler, so raise it under that handler.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        signal.raise_signal(signal.SIGINT)  # Ctrl-C: Python raises KeyboardInterrupt in the function's next line
+        for _ in range(1000):
+            pass
+    finally:
+        signal.signal(signal.SIGINT, previous)
 
 
 def raise_keyboard_interrupt():
