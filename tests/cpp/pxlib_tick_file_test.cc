@@ -304,6 +304,9 @@ TEST(TickFile, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
   const auto path = (directory.path() / "X.a.csv").string();
   std::ofstream(path) << kHeader << "\n";
   WrittenProblems problems;
+  // UBSan's first type check of a stream opens a pipe of its own; have it done while descriptors are free, or
+  // it reports the stream as an invalid object.
+  { TickFile warm((directory.path() / "absent.csv").string(), nullptr); }
   // Out of descriptors: the soft limit is lowered and the rest taken, then both given back.
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
