@@ -1,11 +1,12 @@
 """Benchmark of the update loop: a Python strategy that reads its quote after every wait_update.
 
 N ticks are pushed one at a time through the data set's push file; after each push the strategy calls
-wait_update() and reads the quote. Reported: updates per second of the strategy loop and the cost per
+wait_update() and reads the quote. With --serials it reads a tick and a K-line serial's DataFrames instead (the
+last price column, the last bar's row and its change test), the work pandas' version decides. Reported: updates per second of the strategy loop and the cost per
 update, split into the trading library's RunOnce (measured by bench/run_once_bench.cc, which drives the same
 stand-in, data set and push file directly, without the module) and the module's own work (the rest).
 
-Usage: python bench/wait_update_bench.py [N] [--run-once-bench PATH]; build the C++ part with
+Usage: python bench/wait_update_bench.py [N] [--serials] [--run-once-bench PATH]; build the C++ part with
 cmake -S . -B build/bench -G Ninja -DVXSDK2_BUILD_BENCH=ON && cmake --build build/bench --target run_once_bench
 """
 import argparse
@@ -34,23 +35,42 @@ def push_line(md_dir, index):
         file.write(json.dumps({"tick": tick}) + "\n")
 
 
-def strategy_loop(md_dir, count):
+def quote_reader(api):
+    quote = api.get_quote(SYMBOL)
+    return lambda: quote.last_price
+
+
+def serial_reader(api):
+    ticks = api.get_tick_serial(SYMBOL, 200)
+    bars = api.get_kline_serial(SYMBOL, 60, 200)
+
+    def read():
+        last_bar = bars.iloc[-1]
+        return ticks.last_price.iloc[-1] + last_bar["close"] + api.is_changing(last_bar, "datetime")
+    return read
+
+
+def strategy_loop(md_dir, count, make_reader):
     from vxsdk2 import VxApi, VxSim
 
     api = VxApi(VxSim(account_id="bench"), auth=api_env.AUTH, _md_url=md_dir, disable_print=True)
     try:
-        quote = api.get_quote(SYMBOL)
+        read = make_reader(api)
         while api.wait_update(time.time() + 0.2):
             pass
         durations = []
+        reads = []
         checksum = 0.0
         for index in range(count):
             push_line(md_dir, index)
             start = time.perf_counter_ns()
             api.wait_update()
-            checksum += quote.last_price
-            durations.append(time.perf_counter_ns() - start)
-        return durations, checksum
+            updated = time.perf_counter_ns()
+            checksum += read()
+            end = time.perf_counter_ns()
+            durations.append(end - start)
+            reads.append(end - updated)
+        return durations, reads, checksum
     finally:
         api.close()
 
@@ -70,6 +90,7 @@ def describe(name, durations):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("count", type=int, nargs="?", default=2000)
+    parser.add_argument("--serials", action="store_true", help="read tick and K-line DataFrames, not a quote")
     parser.add_argument("--run-once-bench", default=os.path.join(ROOT, "build", "bench", "bench", "run_once_bench"),
                         help="the executable built with -DVXSDK2_BUILD_BENCH=ON (default: build/bench)")
     args = parser.parse_args()
@@ -80,10 +101,16 @@ def main():
         os.environ["PXLIB_STANDIN_CONFIG"] = config
         strategy_md = os.path.join(directory, "md-strategy")
         shutil.copytree(api_env.BUNDLED, strategy_md)
-        durations, _ = strategy_loop(strategy_md, args.count)
-        print(f"{args.count} pushed ticks, one wait_update and one quote read each")
+        durations, reads, _ = strategy_loop(strategy_md, args.count, serial_reader if args.serials else quote_reader)
+        what = "serial reads" if args.serials else "quote read"
+        if args.serials:
+            import numpy
+            import pandas
+            print(f"numpy {numpy.__version__}, pandas {pandas.__version__}")
+        print(f"{args.count} pushed ticks, one wait_update and one {what} each")
         print(f"strategy loop: {1e9 / statistics.fmean(durations):,.0f} updates/s")
-        total = describe("wait_update + quote read", durations)
+        total = describe(f"wait_update + {what}", durations)
+        describe(f"{what} alone", reads)
         if os.path.exists(args.run_once_bench):
             library_md = os.path.join(directory, "md-library")
             shutil.copytree(api_env.BUNDLED, library_md)

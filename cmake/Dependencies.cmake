@@ -1,6 +1,6 @@
 # Every third-party dependency of the C++ build, with its minimum version, in one place.
 # The Debian package names live in scripts/setup.sh; the Python pins in pyproject.toml.
-set(VXSDK2_PYBIND11_VERSION 2.10)   # exact minor: our Python surface is written against its rendering
+set(VXSDK2_PYBIND11_VERSION 2.13)   # exact minor: our Python surface is written against its rendering
 
 # What core needs: it is all a core-only configure looks for.
 find_package(Threads REQUIRED)
@@ -28,6 +28,6 @@ else()
 endif()
 find_package(pybind11 ${VXSDK2_PYBIND11_VERSION} REQUIRED CONFIG)
 if(NOT pybind11_VERSION VERSION_GREATER_EQUAL ${VXSDK2_PYBIND11_VERSION}
-   OR pybind11_VERSION VERSION_GREATER_EQUAL 2.11)
+   OR pybind11_VERSION VERSION_GREATER_EQUAL 2.14)
   message(FATAL_ERROR "pybind11 ${VXSDK2_PYBIND11_VERSION}.x is required, found ${pybind11_VERSION}")
 endif()

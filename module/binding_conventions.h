@@ -145,6 +145,18 @@ inline void RefuseNoneSelf(py::module_& m) {
   }
 }
 
+/// Remove the method `_pybind11_conduit_v1_` that pybind11 (2.12 and later) adds to every class in `m`.
+///
+/// It lets extensions built with another pybind11 borrow the C++ object behind an instance; no extension
+/// shares this module's objects, and a class's members are the module's documented surface, nothing else.
+inline void DropForeignConduits(py::module_& m) {
+  for (const auto& entry : py::reinterpret_borrow<py::dict>(m.attr("__dict__"))) {
+    if (!PyType_Check(entry.second.ptr())) continue;
+    const auto own = py::reinterpret_borrow<py::dict>(reinterpret_cast<PyTypeObject*>(entry.second.ptr())->tp_dict);
+    if (own.contains("_pybind11_conduit_v1_")) py::delattr(entry.second, "_pybind11_conduit_v1_");
+  }
+}
+
 }  // namespace VxSdk2
 
 namespace pybind11::detail {

@@ -14,9 +14,9 @@
 
 #include "module/binding_conventions.h"
 #include "module/collection_types.h"
+#include "module/stl_names.h"
 #include "objects/collection_view.h"
 
-#include <pybind11/stl.h>
 
 namespace VxSdk2 {
 

@@ -53,6 +53,7 @@ void RegisterModule(py::module_& m) {
   RegisterVxApi(m);
   // After every class: makes all their members refuse None as self.
   RefuseNoneSelf(m);
+  DropForeignConduits(m);
   m.attr("__version__") = build_settings::Version();
 }
 

@@ -61,7 +61,9 @@ void BindQuerySymbolInfo(pybind11::class_<Api, Options...>& cls) {
       [](py::object self, py::object symbol) {
         NativeSelf<Api> api(self);
         const std::string text = (*api).QuerySymbolInfo(symbol);
-        return py::module_::import("pandas").attr("read_json")(py::str(text));
+        // A file-like object: pandas 2.1 deprecated, and pandas 3 refuses, literal JSON text passed as a path.
+        py::object stream = py::module_::import("io").attr("StringIO")(py::str(text));
+        return py::module_::import("pandas").attr("read_json")(stream);
       },
       py::arg("symbol"), kQuerySymbolInfoDoc);
 }

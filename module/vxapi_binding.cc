@@ -1,9 +1,9 @@
 // Binding of the Python class VxApi over VxPythonApi.
 // The collections must be opaque here too, so that get_order() and its kin return the bound classes.
 #include "module/collection_types.h"
+#include "module/stl_names.h"
 
 #include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
 
 #include "api/vx_python_api.h"
 #include "module/serial_methods.h"

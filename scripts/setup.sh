@@ -39,7 +39,10 @@ PY
 mapfile -t build_requires <<<"$build_requires"
 "$py" -m pip install -q --disable-pip-version-check "${build_requires[@]}" cmake ninja
 
-# Build and install the module itself (not in-tree), with the test extras. VXSDK2_WERROR=ON (CI) makes compiler
+"$py" -m pip install -q --disable-pip-version-check --group "$root/pyproject.toml:stubs"
+
+# Build and install the module itself (not in-tree), with the test extras and the newest numpy and pandas that
+# its ranges admit (the tests run there; .ci/run also tests the oldest). VXSDK2_WERROR=ON (CI) makes compiler
 # warnings errors; scripts/test.sh builds the C++ tests in the same build directory with the same setting.
-"$py" -m pip install -q --disable-pip-version-check --no-build-isolation \
+"$py" -m pip install -q --disable-pip-version-check --no-build-isolation --upgrade --upgrade-strategy eager \
   --config-settings=cmake.define.VXSDK2_WERROR="${VXSDK2_WERROR:-OFF}" "$root[test]"

@@ -1,6 +1,7 @@
 """Tick and K-line serial DataFrames over the bundled data set: zero-copy refresh, tags, lifetime."""
 import gc
 import os
+import pickle
 import shutil
 import weakref
 
@@ -56,10 +57,14 @@ def test_frame_shape_and_tags(dataset, probe_module, kind, make, key, columns):
     assert list(df.index) == list(range(20))
     assert all(str(dtype) == "float64" for dtype in df.dtypes)
     assert (df._df_type, df._key) == (kind, key)
-    # Columns and rows pandas slices out carry the same tags; pandas >= 2.1 would lose them.
+    # Change tests know frames and slices by these type names.
+    assert isinstance(df, pd.DataFrame) and type(df).__name__ == "DataFrame"
+    assert type(df["id"]).__name__ == "Series" and type(df.iloc[-1]).__name__ == "Series"
+    # Columns, rows and row ranges pandas slices out carry the same tags, on every supported pandas.
     assert (df.close if kind == "kline" else df.last_price)._key == key
     assert df["id"]._df_type == kind
     assert df.iloc[-1]._key == key
+    assert (df.iloc[-5:]._key, df.tail(3)["id"]._df_type) == (key, kind)
     assert df["id"].iloc[-1] >= 19
 
 
@@ -69,6 +74,7 @@ def test_frames_refresh_in_place_after_wait_update(dataset, probe_module):
     bars = api.get_kline_serial(SYMBOL, 60, 10)
     last_id = ticks["id"].iloc[-1]
     previous_price = ticks.last_price.iloc[-1]
+    held_prices = ticks.last_price  # a column taken before the refresh views the same memory
     while api.wait_update():
         pass
     assert not api.is_changing(ticks)
@@ -78,6 +84,7 @@ def test_frames_refresh_in_place_after_wait_update(dataset, probe_module):
     assert ticks["id"].iloc[-1] == last_id + 1
     assert ticks.last_price.iloc[-1] == 12345.0
     assert ticks.last_price.iloc[-2] == previous_price
+    assert held_prices.iloc[-1] == 12345.0
     assert bars.close.iloc[-1] == 12345.0
     assert api.is_changing(ticks)
     assert api.is_changing(bars)
@@ -91,6 +98,14 @@ def test_second_request_shares_the_buffer_with_the_first_length(dataset, probe_m
     assert len(second) == 5
     first.iloc[0, 2] = -1.0  # writes land in the shared buffer
     assert second.iloc[0, 2] == -1.0
+
+
+def test_frames_pickle_as_plain_pandas_objects(dataset, probe_module):
+    api = probe_module.SerialProbe(str(dataset))
+    df = api.get_kline_serial(SYMBOL, 60, 10)
+    frame, column = pickle.loads(pickle.dumps((df, df.close)))
+    assert (type(frame), type(column)) == (pd.DataFrame, pd.Series)
+    assert frame.equals(pd.DataFrame(df)) and column.tolist() == df.close.tolist()
 
 
 def test_frame_keeps_the_api_object_alive(dataset, probe_module):
