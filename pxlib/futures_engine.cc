@@ -6,16 +6,12 @@
 #include <cstdio>
 #include <tuple>
 
+#include "pxlib/eight_digits.h"
+
 namespace pxlib::standin {
 namespace {
 
 std::string OrderKeyOf(const std::string& key, const std::string& order_id) { return key + "|" + order_id; }
-
-std::string Digits8(uint32_t n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08u", n % 100000000u);
-  return text;
-}
 
 // Format a price without trailing zeros for notices.
 std::string PriceText(double price) {

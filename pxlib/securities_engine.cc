@@ -4,14 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pxlib/eight_digits.h"
+
 namespace pxlib::standin {
 namespace {
-
-std::string Digits8(uint32_t n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08u", n % 100000000u);
-  return text;
-}
 
 std::string KeyOf(const std::string& key, const std::string& tail) { return key + "|" + tail; }
 
