@@ -15,7 +15,11 @@ module are compared in the same run with --vxsdk2-python LABEL=PYTHON (an interp
 that build), or --before [LABEL=]DIR (a directory holding another build's .so and vxsdk2_data, put first on the path;
 repeatable).
 
-Usage: python bench/backtest_bench.py [--repeat 3] [--sizes 1,10,100,week,month] [--before start=DIR]
+The strategies: "ma" (the MA cross), "empty" (tests only whether the quote changed) and, asked for by
+--strategies, "field" (the empty strategy testing the quote's time field instead: the cost of a field's change test).
+
+Usage: python bench/backtest_bench.py [--repeat 3] [--sizes 1,10,100,week,month] [--strategies ma,empty,field]
+       [--before start=DIR]
 """
 import argparse
 import csv
@@ -151,7 +155,7 @@ def vxsdk2_worker(directory, strategy, serial):
                 while True:
                     api.wait_update()
                     steps += 1
-                    ticks += api.is_changing(quote)
+                    ticks += api.is_changing(quote, "datetime") if strategy == "field" else api.is_changing(quote)
             except vxsdk2.BacktestFinished:
                 pass
         elapsed = time.perf_counter() - started
