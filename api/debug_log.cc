@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include <boost/iostreams/filtering_stream.hpp>
@@ -30,6 +31,17 @@ boost::iostreams::filtering_ostream& DebugLogChain() {
   return chain;
 }
 
+// The api object whose file is attached, and that file's path; null and empty while none is.
+struct AttachedLog {
+  const void* owner = nullptr;
+  std::string path;
+};
+
+AttachedLog& Attached() {
+  static AttachedLog attached;
+  return attached;
+}
+
 std::string DefaultLogFileName() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -43,10 +55,17 @@ std::string DefaultLogFileName() {
 
 std::ostream& DebugLogStream() { return DebugLogChain(); }
 
-void SetupDebugLog(py::handle debug) {
+void SetupDebugLog(py::handle debug, const void* owner) {
   fieldlog::SetLogLevel(4);
   const std::string text = py::isinstance<py::str>(debug) ? debug.cast<std::string>() : py::str(debug).cast<std::string>();
   if (text != "False") {
+    // The chain holds one device. Refused before the new file is opened: opening it could truncate the file
+    // the other api object is writing (the same name), and closing the file stream would end that log.
+    if (!DebugLogChain().empty()) {
+      throw std::logic_error("调试日志文件 " + Attached().path +
+                             " 正被另一个 api 对象使用: 一个进程中同时只能有一个 api 对象写调试日志, 请先 close() "
+                             "那个 api 对象, 或以 debug=False 创建本对象");
+    }
     const std::filesystem::path directory = std::filesystem::current_path() / "vxsdk2" / "logs";
     std::filesystem::create_directories(directory);
     const std::string name = text == "True" ? DefaultLogFileName() : text;
@@ -54,15 +73,17 @@ void SetupDebugLog(py::handle debug) {
     std::ofstream file(directory / name, std::ios::out | std::ios::trunc);
     DebugLogFile().close();
     DebugLogFile() = std::move(file);
-    // The chain holds one device; a second api object with a log file fails here with "chain complete".
     DebugLogChain().push(DebugLogFile(), kDebugLogBufferSize);
+    Attached() = AttachedLog{owner, (directory / name).string()};
   }
   // Without a device the lines are discarded; the logger is given no stream rather than an empty chain,
   // which must never be written to.
   fieldlog::SetLogStream(DebugLogChain().empty() ? nullptr : &DebugLogStream());
 }
 
-void TeardownDebugLog() {
+void TeardownDebugLog(const void* owner) {
+  if (Attached().owner != nullptr && Attached().owner != owner) return;
+  Attached() = AttachedLog{};
   fieldlog::SetLogStream(nullptr);
   auto& chain = DebugLogChain();
   if (!chain.empty()) {

@@ -4,6 +4,7 @@
 
 #include "accounts/account_kinds.h"
 #include "accounts/trading_unit_errors.h"
+#include "api/order_arguments.h"
 #include "api/python_object_kind.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
@@ -72,7 +73,7 @@ VxPythonApi::OrderNode VxPythonApi::InsertOrder(const std::string& symbol, const
     command->price_type = pxlib::future::kPriceAny;
     command->time_condition = pxlib::future::kTimeIoc;
   } else {
-    const double price = limit_price.cast<double>();
+    const double price = LimitPriceOf(limit_price, "insert_order");
     if (std::isnan(price)) {
       throw std::invalid_argument("合约价格非法, 请检查价格是否填写正确.");
     }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "api/order_arguments.h"
+
 namespace VxSdk2 {
 
 namespace py = pybind11;
@@ -53,8 +55,14 @@ PythonObjectKind KindOf(py::handle obj) {
 }
 
 std::string OrderIdOf(py::handle order_or_order_id, PythonObjectKind order_kind) {
-  return KindOf(order_or_order_id) == order_kind ? order_or_order_id.attr("order_id").cast<std::string>()
-                                                 : order_or_order_id.cast<std::string>();
+  if (KindOf(order_or_order_id) == order_kind) return order_or_order_id.attr("order_id").cast<std::string>();
+  if (!py::isinstance<py::str>(order_or_order_id)) {
+    ThrowArgumentType("cancel_order", "order_or_order_id",
+                      order_kind == PythonObjectKind::kSecuritiesOrder ? "委托单 (SecuritiesOrder) 或委托单号 (str)"
+                                                                       : "委托单 (Order) 或委托单号 (str)",
+                      order_or_order_id);
+  }
+  return order_or_order_id.cast<std::string>();
 }
 
 }  // namespace VxSdk2

@@ -26,6 +26,12 @@ VxPythonApi::InstrumentNode VxPythonApi::LoadQuote(const std::string& symbol) {
   subscribed_->symbols.insert(symbol);
   command->symbols = subscribed_->symbols;
   SendAndWait(api_, command);
+  if (command->error_code != 0) {
+    // Refused (a symbol whose data cannot be fed, such as a back-test range without its ticks): the reason now,
+    // not a time-out later. The symbol leaves the set so that later subscriptions are not refused for it.
+    subscribed_->symbols.erase(symbol);
+    throw std::runtime_error(command->error_text);
+  }
   quotes_[symbol] = api_->GetNodeDb()->CreateView<pxlib::md::Instrument>(
       [symbol](const std::shared_ptr<const pxlib::md::Instrument>& record) { return record->symbol == symbol; },
       nullptr);

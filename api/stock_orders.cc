@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "accounts/vx_base_account.h"
+#include "api/order_arguments.h"
 #include "api/python_object_kind.h"
 #include "api/vx_python_api.h"
 #include "core/commands.h"
@@ -49,7 +50,7 @@ VxPythonApi::StockOrderNode VxPythonApi::InsertStockOrder(const std::string& sym
   if (limit_price.is_none()) {
     command->price_type = pxlib::security::kPriceMarket;  // the limit price stays NaN
   } else {
-    const double price = limit_price.cast<double>();
+    const double price = LimitPriceOf(limit_price, "insert_order");
     if (std::isnan(price)) {
       throw std::invalid_argument("委托价格非法, 请检查价格是否填写正确.");
     }

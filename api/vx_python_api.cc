@@ -83,7 +83,7 @@ VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtes
       pending_mock.emplace();
       pxlib::MockDateTime(mock_date_time);
     }
-    SetupDebugLog(debug);
+    SetupDebugLog(debug, this);
     InitAuth(auth);
     InitAccounts(account);
     InitBacktest(backtest);
@@ -275,7 +275,7 @@ void VxPythonApi::Close() {
     api_->Close();
     api_.reset();
   }
-  TeardownDebugLog();
+  TeardownDebugLog(this);
 }
 
 void VxPythonApi::PrintNotice(const std::string& message) const { PrintNoticeText(disable_print_, api_, message); }

@@ -50,6 +50,15 @@ class MaCross:
         return sign if crossed else 0
 
 
+def close_long_orders(symbol, position):
+    """The (offset, volume) orders that close a long position: SHFE and INE close today's lots with CLOSETODAY
+    and earlier ones with CLOSE (a CLOSE of today's lots is refused there); other exchanges close with CLOSE."""
+    if symbol.split(".", 1)[0] in ("SHFE", "INE"):
+        parts = (("CLOSETODAY", position.pos_long_today), ("CLOSE", position.pos_long_his))
+        return [(offset, volume) for offset, volume in parts if volume > 0]
+    return [("CLOSE", position.pos_long)]
+
+
 def run_ma_cross(api, symbol=SYMBOL, strategy=None):
     """Trade `symbol` on the crosses until the back-test ends; return (ticks seen, orders placed)."""
     import vxsdk2
@@ -72,8 +81,9 @@ def run_ma_cross(api, symbol=SYMBOL, strategy=None):
                 pending = api.insert_order(symbol, "BUY", "OPEN", 1, limit_price=quote.ask_price1)
                 orders += 1
             elif signal < 0 and position.pos_long > 0:
-                pending = api.insert_order(symbol, "SELL", "CLOSE", position.pos_long, limit_price=quote.bid_price1)
-                orders += 1
+                for offset, volume in close_long_orders(symbol, position):
+                    pending = api.insert_order(symbol, "SELL", offset, volume, limit_price=quote.bid_price1)
+                    orders += 1
     except vxsdk2.BacktestFinished:
         return ticks, orders
 

@@ -2,6 +2,7 @@
 #include "pxlib/charts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -73,6 +74,9 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
   }
   const std::string& symbol = command.symbols.front();
   if (!market.LoadInstrument(context, symbol)) return CommandOutcome::Failure(kNotFound, "合约代码不存在: " + symbol);
+  if (const std::string& problem = market.FeedProblem(symbol); !problem.empty()) {
+    return CommandOutcome::Failure(kNotFound, problem);
+  }
 
   const int64_t run = context.RunNumber();
   auto& store = *root_->charts;
@@ -154,12 +158,15 @@ void Charts::AppendTick(TickChart& chart, const TickRow& tick, double multiple, 
     chart.highest = std::max(chart.highest, tick.last_price);
     chart.lowest = std::min(chart.lowest, tick.last_price);
   }
+  if (!std::isnan(tick.highest)) chart.highest = tick.highest;  // the exchange's figures, when the tick has them
+  if (!std::isnan(tick.lowest)) chart.lowest = tick.lowest;
   auto record = std::make_shared<TickRecord>();
   record->datetime = tick.datetime;
   record->trading_day = calendar::TradingDayNumber(tick.trading_day);
   record->last_price = tick.last_price;
-  record->average = tick.volume > 0 ? tick.amount / static_cast<double>(tick.volume) / multiple
-                                    : std::numeric_limits<double>::quiet_NaN();
+  record->average = !std::isnan(tick.average) ? tick.average
+                    : tick.volume > 0       ? tick.amount / static_cast<double>(tick.volume) / multiple
+                                            : std::numeric_limits<double>::quiet_NaN();
   record->highest = chart.highest;
   record->lowest = chart.lowest;
   double* asks[] = {&record->ask_price1, &record->ask_price2, &record->ask_price3, &record->ask_price4,

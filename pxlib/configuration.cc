@@ -156,6 +156,13 @@ Configuration LoadConfigurationFile(const std::string& path) {
   return ParseConfiguration(text.str(), path);
 }
 
+std::string NoIdentityUsersText(const std::string& path) {
+  const std::string where = path.empty() ? "环境变量 PXLIB_STANDIN_CONFIG 未设置" : "PXLIB_STANDIN_CONFIG 所指的 " + path + " 中没有用户";
+  return "无法连接身份认证服务: 未配置身份认证用户 (" + where +
+         "; 它须指向一个 JSON 文件, 其中 {\"identity\": {\"users\": [{\"login\": ..., \"password_hash\": "
+         "\"pbkdf2_sha256$<迭代次数>$<盐 hex>$<摘要 hex>\", \"user_name\": ...}]}} 列出可登录的用户; 写法见 README)";
+}
+
 Configuration LoadConfiguration() {
   const char* path = std::getenv("PXLIB_STANDIN_CONFIG");
   if (path == nullptr || *path == '\0') return {};

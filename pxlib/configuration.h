@@ -59,6 +59,9 @@ class ConfigurationError : public std::runtime_error {
 Configuration LoadConfiguration();
 /// Read one configuration file; throw `ConfigurationError` as `LoadConfiguration` does.
 Configuration LoadConfigurationFile(const std::string& path);
+/// Return the refusal of a login when the configuration read from `path` ("" when PXLIB_STANDIN_CONFIG is
+/// unset) lists no identity user: it names the variable and says what the file must hold.
+std::string NoIdentityUsersText(const std::string& path);
 /// Parse configuration text; `path` only names it in errors.
 Configuration ParseConfiguration(const std::string& text, const std::string& path);
 

@@ -12,86 +12,15 @@
 #include <vector>
 
 #include "core/md_records.h"
+#include "pxlib/tick_csv.h"
 
 namespace pxlib::standin {
-
-/// One quote update: from a tick file or a pushed tick. Absent prices are NaN, absent volumes 0.
-struct TickRow {
-  int64_t datetime = 0;  // ns since the epoch
-  std::string trading_day;  // "YYYYMMDD"
-  double last_price = 0;
-  double bid_price[5];
-  int32_t bid_volume[5] = {};
-  double ask_price[5];
-  int32_t ask_volume[5] = {};
-  int64_t volume = 0;  // cumulative over the trading day
-  double amount = 0;   // cumulative over the trading day
-  int64_t open_interest = 0;
-  double upper_limit;
-  double lower_limit;
-  double settlement;
-
-  TickRow();
-  /// Return every field but the trading day to its absent value.
-  void Clear();
-};
 
 /// A data-set directory that cannot serve market data (bad address, no readable instruments.json).
 class DataSetUnreachable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-/// The columns of a tick file, in file order, read from its header line.
-struct TickColumns {
-  /// What a column holds; `kIgnored` columns (a "symbol" column) are read past.
-  enum class Field : uint8_t {
-    kIgnored, kDatetime, kTradingDay, kLastPrice, kVolume, kAmount, kOpenInterest, kUpperLimit, kLowerLimit,
-    kSettlement, kBidPrice, kAskPrice, kBidVolume, kAskVolume
-  };
-  struct Column {
-    Field field = Field::kIgnored;
-    uint8_t level = 0;  // 0-4 for the five price levels
-  };
-  std::vector<Column> columns;
-};
-
-/// Read the header line of a tick file; throw std::invalid_argument for an unknown or repeated column
-/// or a header without "datetime".
-TickColumns ParseTickHeader(std::string_view line);
-/// Read one data line of a tick file; throw std::invalid_argument naming the reason (wrong number of
-/// cells, a bad date-time or trading day, a value that is not a finite number, a volume that is not a
-/// whole number in range).
-TickRow ParseTickLine(const TickColumns& columns, std::string_view line);
-
-/// Read the data lines of one tick file in order, as ParseTickLine does (same values, same refusals), but
-/// cheaper for a run of lines: the date of the last date-time and the last trading day read are kept, so
-/// that the lines of one day do not check and convert them again, and a row is filled in place.
-class TickLineReader {
- public:
-  explicit TickLineReader(TickColumns columns);
-
-  /// Read `line` into `tick`, every field set afresh; throw std::invalid_argument as ParseTickLine does
-  /// (`tick` then holds no tick).
-  void Read(std::string_view line, TickRow& tick);
-  /// Return the columns of the header.
-  const TickColumns& columns() const { return columns_; }
-
- private:
-  int64_t DateTimeOf(std::string_view text);
-  void SetTradingDay(std::string_view text, TickRow& tick);
-
-  TickColumns columns_;
-  bool has_trading_day_column_ = false;
-  char date_[10] = {};         // "YYYY-MM-DD" of the last date-time read
-  int64_t date_seconds_ = 0;   // its midnight UTC+8, as seconds since the epoch in UTC
-  bool has_date_ = false;
-  char trading_day_[8] = {};   // the last non-empty trading_day cell read (a valid day)
-  bool has_trading_day_ = false;
-};
-/// Return the trading day of a data line ("YYYYMMDD" as a number, from its trading_day cell, else from its
-/// date-time); 0 when the line has neither in a readable form.
-int32_t TradingDayOfLine(const TickColumns& columns, std::string_view line);
 
 /// Instruments of one data-set directory and access to its tick files, which are opened one symbol at a
 /// time and read forwards as the replay advances (see TickFile).
@@ -153,8 +82,6 @@ struct PushEvent {
 /// Read one push line: {"tick": {...}}, {"instrument": {...}}, {"notice": "text"} or {"md": "down"|"up"};
 /// a tick without a datetime reads `now`. Throw std::invalid_argument.
 PushEvent ParsePushLine(const std::string& line, int64_t now);
-/// Read "YYYY-MM-DD HH:MM:SS[.fraction]" in UTC+8 as ns since the epoch; throw std::invalid_argument.
-int64_t ParseChinaDateTime(std::string_view text);
 
 /// Resolve a market-data address to a data-set directory: a bare path or a file: URL; "" when the
 /// address has another scheme.

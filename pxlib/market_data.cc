@@ -102,14 +102,13 @@ MarketData::MarketData(const std::string& address, const std::string& configured
     data_set_ = DataSet::Open(directory_);
   } catch (const DataSetUnreachable& error) {
     data_set_.reset();
-    open_error_ = error.what();  // logged once the refusal log is set
+    open_error_ = error.what();  // the api object refuses to be created with it
     return;
   }
   if (!backtest_) push_file_ = std::make_unique<PushFileTail>(directory_ + "/push.jsonl");
 }
 
 void MarketData::Start(EngineContext& context) {
-  if (!open_error_.empty() && refusal_log_) refusal_log_(open_error_);
   SetSession(context, md::kSessionDown);
 }
 
@@ -203,10 +202,23 @@ CommandOutcome MarketData::SubscribeQuote(EngineContext& context, const md::Subs
       unknown = symbol;
     }
   }
+  // A symbol that cannot be fed is refused at once, so that the wait for its first quote ends with the reason
+  // instead of a time-out; it stays out of the set, so the next subscription of the others goes through.
+  std::string unfed;
+  for (auto it = known.begin(); it != known.end();) {
+    const std::string& problem = FeedProblem(*it);
+    if (problem.empty()) {
+      ++it;
+      continue;
+    }
+    if (unfed.empty()) unfed = problem;
+    it = known.erase(it);
+  }
   quote_set_ = std::move(known);
   quote_feeds_.clear();
   for (const auto& symbol : quote_set_) quote_feeds_.emplace_back(&symbol, &feeds_[symbol]);
   if (!unknown.empty()) return CommandOutcome::Failure(kNotFound, "合约代码不存在: " + unknown);
+  if (!unfed.empty()) return CommandOutcome::Failure(kNotFound, unfed);
   return CommandOutcome::Success();
 }
 
@@ -237,7 +249,8 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
       event = ParsePushLine(line, context.Now());
     } catch (const std::exception& error) {
       // A malformed line changes nothing; the lines after it still count.
-      if (refusal_log_) refusal_log_(push_file_->path() + ":" + std::to_string(number) + ": " + error.what());
+      ++push_refused_;
+      problems_.Report(push_file_->path(), static_cast<int64_t>(number), DataProblems::Kind::kUnreadable, error.what());
       return;
     }
     switch (event.kind) {
@@ -268,14 +281,64 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
   });
 }
 
+void MarketData::Close() {
+  if (closed_) return;
+  closed_ = true;
+  // The files go now, not with the object: Python may hold the api object long after close().
+  for (auto& [symbol, feed] : feeds_) {
+    if (feed.file) feed.file->Close();
+  }
+  if (push_file_) problems_.Skipped(push_file_->path(), push_refused_, 0);
+}
+
+const std::string& MarketData::FeedProblem(const std::string& symbol) {
+  static const std::string kNone;
+  if (!data_set_) return kNone;
+  if (const auto found = feed_problems_.find(symbol); found != feed_problems_.end()) return found->second;
+  std::string& problem = feed_problems_[symbol];
+  const std::string path = data_set_->TickPathOf(symbol);
+  std::string range;
+  if (replay_range_) {
+    range = symbol + " 在回测区间 [" + ChinaTimeText(replay_range_->first) + ", " + ChinaTimeText(replay_range_->second) +
+            "] 内没有行情: ";
+  }
+  if (path.empty()) {
+    // Live, a symbol without a file of its own may still be fed by pushed ticks.
+    if (replay_range_) problem = range + "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv";
+    return problem;
+  }
+  TickFile file(path, nullptr);
+  if (!file.unusable().empty()) {
+    problem = (range.empty() ? symbol + " 的行情无法读取: " : range) + file.unusable();
+    return problem;
+  }
+  if (!replay_range_) return problem;
+  const auto [start, end] = *replay_range_;
+  if (start > end) return problem = range + "the start of the back-test is after its end";
+  std::optional<int64_t> first, last;
+  const TickRow* tick = nullptr;
+  while ((tick = file.Peek()) != nullptr && tick->datetime < start) {
+    if (!first) first = tick->datetime;
+    last = tick->datetime;
+    file.Pop();
+  }
+  if (tick != nullptr && tick->datetime <= end) return problem;
+  if (tick != nullptr) {
+    problem = range + "the first tick of " + path + " at or after the start is at " + ChinaTimeText(tick->datetime);
+  } else if (last) {
+    problem = range + "the ticks of " + path + " run from " + ChinaTimeText(*first) + " to " + ChinaTimeText(*last);
+  } else {
+    problem = range + path + " holds no readable tick";
+  }
+  return problem;
+}
+
 MarketData::FeedState& MarketData::Opened(const std::string& symbol, FeedState& feed) {
   if (!feed.file) {
     // Only a fed symbol's file is ever opened, and it is read as the clock reaches its ticks.
     feed.path = data_set_->TickPathOf(symbol);
     if (!feed.path.empty()) data_set_->NoteTicksOpened(symbol);
-    feed.file = std::make_unique<TickFile>(feed.path, [this](const std::string& text) {
-      if (refusal_log_) refusal_log_(text);
-    });
+    feed.file = std::make_unique<TickFile>(feed.path, &problems_);
   }
   return feed;
 }
@@ -317,6 +380,9 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
       feed.highest = std::max(feed.highest, tick.last_price);
       feed.lowest = std::min(feed.lowest, tick.last_price);
     }
+    // A day's high and low given with the tick stand for the ticks of the day not in the file.
+    if (!std::isnan(tick.highest)) feed.highest = tick.highest;
+    if (!std::isnan(tick.lowest)) feed.lowest = tick.lowest;
     feed.last_price = tick.last_price;
     feed.open_interest = tick.open_interest;
     if (!std::isnan(tick.settlement)) feed.settlement = tick.settlement;
@@ -374,7 +440,9 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
     record->pre_open_interest = ClampToInt32(feed.pre_open_interest);
   }
   const double multiple = record->volume_multiple > 0 ? record->volume_multiple : 1.0;
-  record->average = tick.volume > 0 ? tick.amount / static_cast<double>(tick.volume) / multiple : kNaN;
+  record->average = !std::isnan(tick.average) ? tick.average
+                    : tick.volume > 0       ? tick.amount / static_cast<double>(tick.volume) / multiple
+                                            : kNaN;
   std::shared_ptr<const md::Instrument> published = record;
   ReplaceRecordAndNotify<md::Instrument>(context, symbol, published);
   updated.push_back(std::move(published));
@@ -383,14 +451,14 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
 
 void MarketData::Pass(EngineContext& context, const std::set<std::string>& engine_symbols,
                       std::vector<std::shared_ptr<const md::Instrument>>& updated) {
-  if (!data_set_) return;
+  if (!data_set_ || closed_) return;
   if (push_file_) TailPushFile(context, engine_symbols, updated);
   SetSession(context, ready_never_ || down_ ? md::kSessionDown : md::kSessionReady);
   FeedAll(context, engine_symbols, updated);
 }
 
 std::optional<int64_t> MarketData::NextEventAfter(const std::set<std::string>& engine_symbols, int64_t now) {
-  if (!data_set_) return std::nullopt;
+  if (!data_set_ || closed_) return std::nullopt;
   std::optional<int64_t> next;
   const auto consider = [&next, now](FeedState& feed) {
     const TickRow* head = feed.file->Peek();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "pxlib/data_problems.h"
 #include "pxlib/data_set.h"
 #include "pxlib/engine.h"
 #include "pxlib/push_file_tail.h"
@@ -30,6 +31,9 @@ class MarketData {
 
   /// Return true when a data set was opened.
   bool reachable() const { return data_set_ != nullptr; }
+  /// Return why the address's data-set directory could not be opened ("" when it was, or when the address
+  /// names no directory but another kind of server).
+  const std::string& open_error() const { return open_error_; }
   /// Return the address as given (for error texts).
   const std::string& address() const { return address_; }
   /// Return the opened data set, or null.
@@ -60,8 +64,17 @@ class MarketData {
   /// Hand the ticks of `symbol`'s file released so far to `each` again, in order (trading day filled in).
   void ReplayReleased(const std::string& symbol, const std::function<void(const TickRow&)>& each);
 
-  /// Send every refused data line (file, line and reason) to `log`.
-  void SetRefusalLog(std::function<void(const std::string&)> log) { refusal_log_ = std::move(log); }
+  /// Send every refused data line (file, line and reason) to `log` too; the first of each kind per file and
+  /// the count of skipped lines also go to standard error (DataProblems).
+  void SetRefusalLog(std::function<void(const std::string&)> log) { problems_.SetLog(std::move(log)); }
+  /// In a back-test, set the replay's bounds: a quote or chart of a symbol with no tick between them is refused.
+  void SetReplayRange(int64_t start_ns, int64_t end_ns) { replay_range_ = std::make_pair(start_ns, end_ns); }
+  /// Return why `symbol` cannot be fed ("" when it can): its tick file cannot be opened or has no readable
+  /// header, or (in a back-test) no tick of it lies in the replay's bounds. The text names the symbol, the file
+  /// and, in a back-test, the bounds. Answers are kept: a file is read for this once.
+  const std::string& FeedProblem(const std::string& symbol);
+  /// Close every tick file (reporting their skipped lines); nothing is fed afterwards.
+  void Close();
 
   /// Return the time of the first tick of a fed symbol (quote set or `engine_symbols`) or of the first
   /// settlement of the data set's calendar strictly after `now`; nothing when neither is left. The
@@ -124,8 +137,12 @@ class MarketData {
   std::map<std::string, FeedState> feeds_;
   std::unique_ptr<PushFileTail> push_file_;  // live only: the lines appended after creation are news
   std::function<void(EngineContext&, const std::string&, const TickRow&, bool)> tick_sink_;
-  std::function<void(const std::string&)> refusal_log_;
+  DataProblems problems_;
   std::string open_error_;  // why the data set could not be opened
+  std::optional<std::pair<int64_t, int64_t>> replay_range_;
+  std::map<std::string, std::string> feed_problems_;  // FeedProblem's answers
+  bool closed_ = false;
+  int64_t push_refused_ = 0;  // push lines that could not be read
   // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
   // first date not yet looked at, and the first calendar day from there once searched (0: none left).
   // Their settlements and the settled day's text are kept with them: the clock asks every run.

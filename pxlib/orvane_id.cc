@@ -41,7 +41,10 @@ std::shared_ptr<OrvaneId> OrvaneId::Create(fieldlog::Logger& logger, const std::
   // so no password or token can reach a log.
   (void)logger, (void)client_id, (void)client_secret, (void)extra_text, (void)second_extra_text;
   try {
-    return std::make_shared<StandinOrvaneId>(standin::LoadConfiguration().identity_users, std::nullopt);
+    standin::Configuration config = standin::LoadConfiguration();
+    std::optional<std::string> no_users;
+    if (config.identity_users.empty()) no_users = standin::NoIdentityUsersText(config.path);
+    return std::make_shared<StandinOrvaneId>(std::move(config.identity_users), std::move(no_users));
   } catch (const standin::ConfigurationError& error) {
     return std::make_shared<StandinOrvaneId>(std::vector<standin::IdentityUser>{}, std::string(error.what()));
   }

@@ -63,6 +63,9 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
       chart_(std::make_shared<ChartRoot>()) {
   market_ = std::make_unique<MarketData>(options_.md_url, config_.md_url, config_.md_ready == "never",
                                          options_.backtest != nullptr);
+  // A data-set directory that cannot be used is the user's to mend: say so now, not as a market-data wait
+  // that runs out later.
+  if (!market_->open_error().empty()) throw std::runtime_error("行情数据集无效: " + market_->open_error());
   charts_ = std::make_unique<Charts>(chart_);
   market_->SetTickSink([this](EngineContext& context, const std::string& symbol, const TickRow& tick, bool from_file) {
     charts_->AddTick(context, symbol, tick, from_file);
@@ -84,6 +87,7 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
     replay_ = std::dynamic_pointer_cast<ReplayService>(options_.backtest);
     if (!replay_) throw std::invalid_argument("回测服务无效");
     replay_->Attach(this);
+    market_->SetReplayRange(replay_->start_ns(), replay_->end_ns());
     clock_->FollowReplay([replay = replay_] { return replay->clock_ns(); });
   }
   PublishClock(clock_);
@@ -375,6 +379,7 @@ void StandinApi::Close() {
     queue_.pop_front();
   }
   for (const auto& engine : engines_) engine->Close();
+  market_->Close();
   if (replay_) replay_->Detach(this);
   WithdrawClock(clock_.get());
 }

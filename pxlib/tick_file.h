@@ -4,24 +4,25 @@
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "pxlib/data_set.h"
+#include "pxlib/data_problems.h"
+#include "pxlib/tick_csv.h"
 
 namespace pxlib::standin {
 
-/// The ticks of one file in order. A malformed line is skipped and reported; a line earlier in time than
-/// the one before ends the file there (a file out of order cannot be replayed), also reported. Each
-/// report names the file and the line.
+/// The ticks of one file in order. A line that cannot be read, or whose tick is earlier than the tick before
+/// it, is skipped and reported, and reading goes on; a file that cannot be opened or has no readable header
+/// gives no ticks and is reported. Once the file is read to its end (or closed) the count of skipped lines
+/// is reported. Reports name the file and the line.
 class TickFile {
  public:
-  using Report = std::function<void(const std::string&)>;
-
-  /// Open `path` ("" or an unreadable file: no ticks); `report` receives every refusal text.
-  TickFile(const std::string& path, Report report);
+  /// Open `path` ("" or an unreadable file: no ticks); problems go to `problems` (none when null).
+  TickFile(const std::string& path, DataProblems* problems);
+  TickFile(const TickFile&) = delete;
+  TickFile& operator=(const TickFile&) = delete;
 
   /// Return the next tick without taking it, or null when none is left. The caller may change the tick.
   TickRow* Peek();
@@ -31,23 +32,39 @@ class TickFile {
     has_head_ = false;
     head_ ^= 1;
   }
+  /// Close the file (no ticks are left), reporting the count of skipped lines if it was not read to its end.
+  void Close();
+  /// Return why the file gives no ticks at all (it cannot be opened, is empty or its header cannot be read),
+  /// as "<path>[:<line>]: <reason>"; "" otherwise.
+  const std::string& unusable() const { return unusable_; }
+  /// Return how many lines were skipped as unreadable and as out of time order so far.
+  int64_t skipped_unreadable() const { return skipped_unreadable_; }
+  int64_t skipped_out_of_order() const { return skipped_out_of_order_; }
 
  private:
   bool ReadLine(std::string_view& line);
-  void Refuse(const std::string& reason);
+  void Refuse(DataProblems::Kind kind, const std::string& reason);
 
   std::string path_;
-  Report report_;
+  DataProblems* problems_;
+  std::string unusable_;
   std::ifstream file_;
   std::optional<TickLineReader> reader_;  // set once the header is read
   std::string buffer_;
   size_t position_ = 0;
   bool at_end_ = false;
+  bool closed_ = false;
+  bool in_long_line_ = false;  // dropping the rest of a line too long to be a tick
   int64_t line_number_ = 0;
   int64_t last_datetime_ = INT64_MIN;
+  int64_t skipped_unreadable_ = 0;
+  int64_t skipped_out_of_order_ = 0;
   TickRow rows_[2];  // lines are read in place into these two in turn
   int head_ = 0;     // the row of the next tick, when has_head_
   bool has_head_ = false;
 };
+
+/// Return "YYYY-MM-DD HH:MM:SS[.nnnnnnnnn]" of an instant in UTC+8 (for texts naming ticks).
+std::string ChinaTimeText(int64_t epoch_ns);
 
 }  // namespace pxlib::standin

@@ -125,7 +125,9 @@ TEST(OrvaneId, NoConfiguredUsersIsAClearError) {
   auto client = pxlib::OrvaneId::Create(fieldlog::GetRootLogger(), "orvane_vx", "secret", "", "");
   std::string error;
   EXPECT_FALSE(client->Login("anyone", "pw", error, ""));
-  EXPECT_EQ(error, "无法连接身份认证服务: 未配置身份认证用户");
+  EXPECT_EQ(error.rfind("无法连接身份认证服务: 未配置身份认证用户 (环境变量 PXLIB_STANDIN_CONFIG 未设置", 0), 0u) << error;
+  EXPECT_NE(error.find("PXLIB_STANDIN_CONFIG"), std::string::npos) << error;
+  EXPECT_NE(error.find("password_hash"), std::string::npos) << error;
 }
 
 TEST(OrvaneId, MalformedConfigurationFailsTheLogin) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,8 +226,51 @@ TEST_P(UnreachableAddress, FailsAtOnceAndKeepsTheSessionDown) {
   EXPECT_EQ(session->first_snapshot->status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, UnreachableAddress,
-                         testing::Values("tcp://203.0.113.1:7777", "/nonexistent/data/set", "file:///nonexistent"));
+INSTANTIATE_TEST_SUITE_P(Addresses, UnreachableAddress, testing::Values("tcp://203.0.113.1:7777"));
+
+// A data-set directory that cannot be used is the user's mistake: creation fails at once, naming it and why.
+struct UnusableSetCase {
+  const char* name;
+  std::string address;        // a name inside the set's directory; empty: the directory itself
+  const char* instruments;    // instruments.json's text; null: no file
+  std::string expected;       // how the text goes on after the address
+};
+
+class UnusableDataSet : public MarketDataTest, public testing::WithParamInterface<UnusableSetCase> {};
+
+TEST_P(UnusableDataSet, FailsTheCreationNamingTheFileAndReason) {
+  standin_kit::TempDir directory;
+  const std::string set = (directory.path() / "set").string();
+  std::filesystem::create_directories(set);
+  if (GetParam().instruments != nullptr) std::ofstream(set + "/instruments.json") << GetParam().instruments;
+  const std::string address = GetParam().address.empty() ? set : set + "/" + GetParam().address;
+  // The address is the directory itself: instruments.json's problems name the file inside it.
+  for (const std::string& given : {address, "file://" + address}) {
+    try {
+      Open(given);
+      ADD_FAILURE() << "created over " << given;
+    } catch (const std::runtime_error& error) {
+      const std::string text = error.what();
+      EXPECT_EQ(text.rfind("行情数据集无效: " + address + GetParam().expected, 0), 0u) << text;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, UnusableDataSet,
+    testing::Values(
+        UnusableSetCase{"NoDirectory", "absent", nullptr, ": no such directory"},
+        UnusableSetCase{"NoInstruments", "", nullptr, "/instruments.json: cannot be read: No such file or directory"},
+        UnusableSetCase{"NotJson", "", "{\"instruments\": [", "/instruments.json: "},
+        UnusableSetCase{"LowerCaseClass", "",
+                        "{\"instruments\": [\n  {\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\"},\n"
+                        "  {\"symbol\": \"A.c\", \"instrument_name\": \"a \\\"{[\\\" b,\", \"ins_class\": \"INDEX\"},\n"
+                        "  {\"symbol\": \"A.b\",\n   \"ins_class\": \"future\"}\n]}",
+                        "/instruments.json:4: instrument 3: A.b: unknown ins_class \"future\" "
+                        "(one of CONT, FUTURE, OPTION, COMBINE, INDEX, SPOT, STOCK, BOND, FUND)"},
+        UnusableSetCase{"ListAtTheTop", "", "[{\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\"}, {\"symbol\": \"\"}]",
+                        "/instruments.json:1: instrument 2: an instrument needs a symbol"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MarketDataTest, SessionIsReadyFromTheFirstRun) {
   Open("file://" + data_.path().string());

@@ -1,11 +1,17 @@
 // Tick lines and tick files of a data set: out-of-range and non-numeric values are refused with the file
-// and line named, the ticks around them kept; a file out of time order is read up to the disorder only.
+// and line named, the ticks around them kept; a line out of time order is skipped and the file read on.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -179,7 +185,33 @@ TEST(DataSet, PushedValuesOutOfRangeOrNotNumbersAreRefused) {
   EXPECT_EQ(tick.datetime, 7);
 }
 
-TEST(TickFile, SkipsMalformedLinesAndStopsAtTheFirstLineOutOfOrder) {
+// What a DataProblems writes, read back from its stream.
+class WrittenProblems {
+ public:
+  WrittenProblems() : out_(std::tmpfile()), problems_(out_, [this](const std::string& text) { logged_.push_back(text); }) {}
+  ~WrittenProblems() { std::fclose(out_); }
+  pxlib::standin::DataProblems* get() { return &problems_; }
+  const std::vector<std::string>& logged() const { return logged_; }
+  std::vector<std::string> Lines() {
+    std::fflush(out_);
+    std::rewind(out_);
+    std::vector<std::string> lines;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, out_) != nullptr) {
+      std::string line = buffer;
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+ private:
+  std::FILE* out_;
+  std::vector<std::string> logged_;
+  pxlib::standin::DataProblems problems_;
+};
+
+TEST(TickFile, SkipsUnreadableAndOutOfOrderLinesReadsOnAndCountsThem) {
   standin_kit::TempDir directory;
   const auto path = (directory.path() / "DCE.m2409.csv").string();
   std::ofstream(path) << kHeader << "\n"
@@ -187,19 +219,105 @@ TEST(TickFile, SkipsMalformedLinesAndStopsAtTheFirstLineOutOfOrder) {
                       << "2024-03-04 09:00:01,20240304,inf,3299,5,8,10\n"
                       << "2024-03-04 09:00:02,20240304,3302,3301,5,9,10\n"
                       << "2024-03-04 09:00:01,20240304,3303,3302,5,10,10\n"
-                      << "2024-03-04 09:00:04,20240304,3304,3303,5,11,10\n";
-  std::vector<std::string> reports;
-  TickFile file(path, [&reports](const std::string& text) { reports.push_back(text); });
+                      << "2024-03-04 09:00:04,20240304,3304,3303,5,11,10\n"
+                      << "2024-03-04 09:00:03.5,20240304,3305,3304,5,12,10\n"
+                      << "2024-03-04 09:00:05,20240304,bad,3304,5,12,10\n"
+                      << "2024-03-04 09:00:06,20240304,3306,3305,5,13,10\n";
+  WrittenProblems problems;
+  TickFile file(path, problems.get());
+  std::vector<double> prices;
+  while (const auto* tick = file.Peek()) {
+    prices.push_back(tick->last_price);
+    file.Pop();
+  }
+  EXPECT_EQ(prices, (std::vector<double>{3300, 3302, 3304, 3306}));  // the lines after a stray one still replay
+  EXPECT_EQ(file.skipped_unreadable(), 2);
+  EXPECT_EQ(file.skipped_out_of_order(), 2);
+  // Every problem goes to the log; the stream shows the first of each kind and the count once the file is read.
+  ASSERT_EQ(problems.logged().size(), 5u);
+  EXPECT_EQ(problems.logged()[1], path + ":5: the tick (2024-03-04 09:00:01) is earlier than the line before "
+                                         "(2024-03-04 09:00:02)");
+  EXPECT_EQ(problems.logged()[2], path + ":7: the tick (2024-03-04 09:00:03.500000000) is earlier than the line "
+                                         "before (2024-03-04 09:00:04)");
+  EXPECT_EQ(problems.Lines(),
+            (std::vector<std::string>{
+                "pxlib: " + path + ":3: not a finite number: inf; the line is skipped (more such lines of this file "
+                                   "are counted, not shown)",
+                "pxlib: " + path + ":5: the tick (2024-03-04 09:00:01) is earlier than the line before "
+                                   "(2024-03-04 09:00:02); the line is skipped (more such lines of this file are "
+                                   "counted, not shown)",
+                "pxlib: " + path + ": 4 lines skipped (2 unreadable, 2 earlier than the line before)"}));
+  file.Close();  // read to its end already: counted once
+  EXPECT_EQ(problems.Lines().size(), 3u);
+}
+
+TEST(TickFile, ALineTooLongIsSkippedUpToItsNewline) {
+  standin_kit::TempDir directory;
+  const auto path = (directory.path() / "long.csv").string();
+  std::ofstream(path) << kHeader << "\n2024-03-04 09:00:00,20240304,3300,3299,5,7,10\n"
+                      << std::string(3 << 20, '9') << "\n2024-03-04 09:00:02,20240304,3302,3301,5,9,10\n";
+  WrittenProblems problems;
+  TickFile file(path, problems.get());
   std::vector<double> prices;
   while (const auto* tick = file.Peek()) {
     prices.push_back(tick->last_price);
     file.Pop();
   }
   EXPECT_EQ(prices, (std::vector<double>{3300, 3302}));
-  ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].rfind(path + ":3: ", 0), 0u) << reports[0];
-  EXPECT_EQ(reports[1].rfind(path + ":5: ", 0), 0u) << reports[1];
-  EXPECT_NE(reports[1].find("out of time order"), std::string::npos);
+  EXPECT_EQ(file.skipped_unreadable(), 1);
+  ASSERT_FALSE(problems.logged().empty());
+  EXPECT_EQ(problems.logged()[0].rfind(path + ":3: a line longer than", 0), 0u) << problems.logged()[0];
+}
+
+struct UnusableFileCase {
+  const char* name;
+  const char* text;  // the file's content
+  std::string reason;  // what follows "<path>" in unusable()
+};
+
+class UnusableTickFile : public testing::TestWithParam<UnusableFileCase> {};
+
+TEST_P(UnusableTickFile, GivesNoTicksAndSaysWhy) {
+  standin_kit::TempDir directory;
+  const auto path = (directory.path() / "X.a.csv").string();
+  std::ofstream(path) << GetParam().text;
+  WrittenProblems problems;
+  TickFile file(path, problems.get());
+  EXPECT_EQ(file.Peek(), nullptr);
+  EXPECT_EQ(file.unusable(), path + GetParam().reason);
+  EXPECT_EQ(problems.Lines(), (std::vector<std::string>{"pxlib: " + path + GetParam().reason + "; the file gives no ticks"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TickFile, UnusableTickFile,
+    testing::Values(
+        UnusableFileCase{"Empty", "", ": the file is empty: it needs a header line naming the columns"},
+        UnusableFileCase{"UnknownColumn", "datetime,last_price,colour\n2024-03-04 09:00:00,1,2\n",
+                         std::string(":1: unknown column \"colour\" in the header (the columns taken: ") +
+                             pxlib::standin::kTickColumnList + ")"},
+        UnusableFileCase{"RepeatedColumn", "datetime,last_price,last_price\n", ":1: repeated tick field last_price"},
+        UnusableFileCase{"NoDatetime", "trading_day,last_price\n", ":1: the header has no datetime column"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TickFile, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+  standin_kit::TempDir directory;
+  const auto path = (directory.path() / "X.a.csv").string();
+  std::ofstream(path) << kHeader << "\n";
+  WrittenProblems problems;
+  // Out of descriptors: the soft limit is lowered and the rest taken, then both given back.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> held;
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  std::optional<TickFile> file;
+  file.emplace(path, problems.get());
+  for (const int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(file->Peek(), nullptr);
+  EXPECT_EQ(file->unusable(), path + ": cannot be opened: Too many open files");
 }
 
 TEST(TickFile, AMissingFileHasNoTicksAndALastLineNeedsNoNewline) {

@@ -63,7 +63,7 @@ TEST(PythonObjectKinds, OrderIdComesFromTheAttributeOfTheGivenKindOnly) {
   EXPECT_EQ(OrderIdOf(InstanceOfClassNamed("SecuritiesOrder"), PythonObjectKind::kSecuritiesOrder), "from-attribute");
   EXPECT_EQ(OrderIdOf(py::str("O-17"), PythonObjectKind::kOrder), "O-17");
   // an order of the other kind is not read as one: it must then be text
-  EXPECT_THROW(OrderIdOf(InstanceOfClassNamed("SecuritiesOrder"), PythonObjectKind::kOrder), py::cast_error);
+  EXPECT_THROW(OrderIdOf(InstanceOfClassNamed("SecuritiesOrder"), PythonObjectKind::kOrder), py::type_error);
 }
 
 }  // namespace

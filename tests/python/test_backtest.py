@@ -102,7 +102,8 @@ def test_trading_back_test_ends_with_a_report(env, capsys):
 
 
 def test_quiet_back_test_prints_no_report(env, capsys):
-    backtest = vxsdk2.VxBacktest(datetime.datetime(2024, 3, 5, 9, 0), datetime.datetime(2024, 3, 5, 10, 0))
+    # whole trading days: instants would be read in the machine's zone, and an hour without ticks is refused
+    backtest = vxsdk2.VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 5))
     api = vxsdk2.VxApi(vxsdk2.VxSim(account_id="quiet"), auth=AUTH, backtest=backtest, _md_url=env.md_url,
                        disable_print=True)
     api.get_quote(SYMBOL)

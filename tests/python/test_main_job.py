@@ -52,3 +52,20 @@ def test_stock_demo_prints_the_fill_position_and_funds(tmp_path):
     assert any(line.startswith("成交 ") and ": BUY 100 股 @ " in line for line in lines), lines
     assert any(line.startswith("持仓 SSE.600000: 100 股") for line in lines), lines
     assert any(line.startswith("资金: 可用 ") for line in lines), lines
+
+
+def test_multi_symbol_example_sees_every_tick_and_closes_today_on_shfe(tmp_path):
+    lines = run_example("multi_symbol_backtest.py", tmp_path)
+    summaries = dict(re.fullmatch(r"均线交叉回测结束: (\S+) 行情 (\d+) 笔, 委托 (\d+) 笔", line).group(1, 2)
+                     for line in lines[-2:])
+    # each symbol sees the ticks it sees alone: placing an order for one never hides the other's change
+    single = re.fullmatch(r"均线交叉回测结束: DCE\.m2409 行情 (\d+) 笔, 委托 \d+ 笔", run_example("main_job.py", tmp_path)[-1])
+    assert summaries["DCE.m2409"] == single.group(1)
+    assert int(summaries["SHFE.cu2405"]) > 300
+    fills = [line for line in lines if line.startswith(" INFO - 时间: ")]
+    orders = sum(int(re.search(r"委托 (\d+) 笔", line).group(1)) for line in lines[-2:])
+    assert len(fills) == orders  # no close refused for want of a position
+    shfe_closes = [line for line in fills if "SHFE.cu2405" in line and "方向:SELL" in line]
+    assert shfe_closes and all("开平:CLOSETODAY" in line or "开平:CLOSE," in line for line in shfe_closes)
+    assert any("开平:CLOSETODAY" in line for line in shfe_closes)
+    assert not any("可平仓位不足" in line for line in lines)

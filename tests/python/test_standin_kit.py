@@ -49,9 +49,19 @@ def test_token_seed_marks_the_token(standin_config, probe):
     assert ok and name == "seeded" and token.startswith("kit.")
 
 
-def test_no_configuration_refuses_every_login(monkeypatch, probe):
-    monkeypatch.delenv("PXLIB_STANDIN_CONFIG", raising=False)
-    assert probe.login("trader", "pw-1")[:2] == (False, "无法连接身份认证服务: 未配置身份认证用户")
+@pytest.mark.parametrize("configured", [False, True], ids=["variable-unset", "file-without-users"])
+def test_no_identity_user_refuses_every_login_and_says_what_to_configure(tmp_path, monkeypatch, probe, configured):
+    if configured:
+        path = standin.write_config(tmp_path / "no_users.json")
+        monkeypatch.setenv("PXLIB_STANDIN_CONFIG", path)
+    else:
+        monkeypatch.delenv("PXLIB_STANDIN_CONFIG", raising=False)
+    ok, error = probe.login("trader", "pw-1")[:2]
+    assert not ok
+    assert error.startswith("无法连接身份认证服务: 未配置身份认证用户 (")
+    assert ("no_users.json" in error) == configured and ("未设置" in error) != configured
+    for what in ("PXLIB_STANDIN_CONFIG", '"identity"', '"users"', '"login"', '"password_hash"', "pbkdf2_sha256$"):
+        assert what in error, what
 
 
 INSTRUMENT = {"symbol": "SHFE.cu2405", "exchange_id": "SHFE", "instrument_id": "cu2405", "ins_class": "FUTURE",

@@ -132,11 +132,22 @@ def test_debug_false_writes_no_file(make_api, tmp_path, monkeypatch):
     assert not (tmp_path / "vxsdk2").exists()
 
 
-def test_second_debug_api_object_fails_with_chain_complete(make_api, tmp_path, monkeypatch):
+@pytest.mark.parametrize("second_name", ["second.log", "first.log"])
+def test_second_debug_api_object_is_refused_and_leaves_the_first_log_alone(make_api, tmp_path, monkeypatch,
+                                                                           second_name):
     monkeypatch.chdir(tmp_path)
-    make_api(VxSim(account_id="first-log"), debug="first.log")
-    with pytest.raises(RuntimeError, match="^chain complete$"):
-        make_api(VxSim(account_id="second-log"), debug="second.log")
+    logs = tmp_path / "vxsdk2" / "logs"
+    first = make_api(VxSim(account_id="first-log"), debug="first.log")
+    with pytest.raises(RuntimeError) as raised:
+        make_api(VxSim(account_id="second-log"), debug=second_name)
+    message = str(raised.value)
+    assert str(logs / "first.log") in message and "正被另一个 api 对象使用" in message, message
+    assert sorted(os.listdir(logs)) == ["first.log"]  # the refused one opened nothing
+    # the first log was neither truncated nor detached by the refused construction
+    first.get_quote("SHFE.cu2405")
+    first.close()
+    text = (logs / "first.log").read_text(encoding="utf-8")
+    assert '"msg":"合约信息订阅完成."' in text
 
 
 def test_calls_after_close_raise_and_held_collections_still_work(make_api):

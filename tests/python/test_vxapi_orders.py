@@ -63,8 +63,12 @@ def test_market_orders_by_exchange(api, symbol, refused):
                      "下单数量 -3 错误, 请检查 volume 是否填写正确.", id="negative-volume"),
         pytest.param(dict(symbol=SYMBOL, volume=1, limit_price=math.nan), ValueError,
                      "合约价格非法, 请检查价格是否填写正确.", id="nan-price"),
-        pytest.param(dict(symbol=SYMBOL, volume=1, limit_price="3000"), RuntimeError,
-                     "Unable to cast Python instance", id="price-not-a-number"),
+        pytest.param(dict(symbol=SYMBOL, volume=1, limit_price="3000"), TypeError,
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 str ('3000')",
+                     id="price-as-text"),
+        pytest.param(dict(symbol=SYMBOL, volume=1, limit_price=[3000]), TypeError,
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 list ([3000])",
+                     id="price-in-a-list"),
         pytest.param(dict(symbol=SYMBOL, volume=1, limit_price=3000.0, trading_unit=3), ValueError,
                      "本地模拟账户 VxSim 暂不支持交易单元功能.", id="unit-on-vxsim"),
     ],
@@ -96,6 +100,21 @@ def test_cancel_order(api, by):
 def test_cancel_without_order_is_refused(api):
     with pytest.raises(ValueError, match="撤单失败, 委托或委托单号不能为空."):
         api.cancel_order()
+
+
+@pytest.mark.parametrize("given, shown", [(1, "int (1)"), (b"O-1", "bytes (b'O-1')"), (api_env, "module")])
+def test_cancel_with_neither_order_nor_id_names_the_argument(api, given, shown):
+    with pytest.raises(TypeError) as raised:
+        api.cancel_order(given)
+    message = str(raised.value)
+    assert message.startswith("cancel_order: order_or_order_id 须为委托单 (Order) 或委托单号 (str), 而不是 " + shown)
+    assert len(message) < 160  # a long repr is cut
+
+
+def test_an_integer_price_is_still_a_price(api):
+    quote = api.get_quote(SYMBOL)
+    order = api.insert_order(SYMBOL, "BUY", "OPEN", 1, int(quote.ask_price1))
+    assert order.limit_price == int(quote.ask_price1)
 
 
 def test_get_order_with_unknown_id_is_none(api):

@@ -3,6 +3,7 @@ and accounts that learn their key only at login."""
 import gc
 import math
 import os
+import re
 import subprocess
 import sys
 import textwrap
@@ -117,7 +118,8 @@ def test_cancel_refusals(env, restore_ordinary_names, capsys):
     try:
         with pytest.raises(ValueError, match="^撤单失败, 委托或委托单号不能为空.$"):
             api.cancel_order()
-        with pytest.raises(RuntimeError, match="Unable to cast"):
+        with pytest.raises(TypeError, match=re.escape(
+                "cancel_order: order_or_order_id 须为委托单 (SecuritiesOrder) 或委托单号 (str), 而不是 int (12345)")):
             api.cancel_order(12345)
         capsys.readouterr()
         # A cancel the front refuses is a notice, not an exception.

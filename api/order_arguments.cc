@@ -1,0 +1,23 @@
+// Order-entry arguments; see order_arguments.h.
+#include "api/order_arguments.h"
+
+namespace VxSdk2 {
+
+namespace py = pybind11;
+
+void ThrowArgumentType(const char* method, const char* argument, const char* expected, py::handle given) {
+  std::string value = py::repr(given).cast<std::string>();
+  if (value.size() > 40) value = value.substr(0, 37) + "...";
+  const std::string type = py::str(py::type::handle_of(given).attr("__name__")).cast<std::string>();
+  throw py::type_error(std::string(method) + ": " + argument + " 须为" + expected + ", 而不是 " + type + " (" +
+                       value + ")");
+}
+
+double LimitPriceOf(py::handle limit_price, const char* method) {
+  // What float() takes without parsing (a text such as "3000" is refused, not read as a number).
+  py::detail::make_caster<double> price;
+  if (price.load(limit_price, true)) return static_cast<double>(price);
+  ThrowArgumentType(method, "limit_price", "价格数字 (float 或 int) 或 None", limit_price);
+}
+
+}  // namespace VxSdk2
