@@ -104,7 +104,7 @@ class Engine {
   /// Run one pass after commands and market data: matching, settlement, agents. Return true when
   /// anything changed.
   virtual bool Step(EngineContext& context) = 0;
-  /// React to a new instrument record of a fed symbol (positions and funds follow the price).
+  /// Note a new instrument record of a fed symbol, filed in this pass before `Step` runs.
   virtual void OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) {
     (void)context;
     (void)record;

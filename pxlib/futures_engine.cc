@@ -168,8 +168,6 @@ void FuturesEngine::UpdateQuote(const std::string& symbol, const QuoteState& quo
   }
 }
 
-bool FuturesEngine::Follows(const std::string& symbol) const { return uses_.Follows(symbol); }
-
 const QuoteState* FuturesEngine::FindQuote(const std::string& symbol) const {
   auto it = quotes_.find(symbol);
   return it == quotes_.end() ? nullptr : &it->second;
@@ -535,7 +533,11 @@ void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
       side->today_cost = 0;
       side->close_profit = 0;
     }
-    Revalue(position);
+    // The settlement price served the snapshot and the position price; from here on the position is valued at
+    // its quote again, so funds run on across the settlement.
+    const QuoteState* quote = FindQuote(position.Symbol());
+    if (quote && std::isfinite(quote->last_price)) position.last_price = quote->last_price;
+    Revalue(position, quote);
     TouchPosition(entry);
   }
   // Every funds record of every account moved to its new day.

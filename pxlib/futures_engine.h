@@ -82,9 +82,6 @@ class FuturesEngine {
   void UpdateQuote(const std::string& symbol, const QuoteState& quote);
   /// Return the latest figures of a symbol, or null.
   const QuoteState* FindQuote(const std::string& symbol) const;
-  /// Tell whether an ALIVE order or a position (held or flat) refers to a symbol: only for those does a new
-  /// quote change anything here besides the stored figures, which a new order refreshes before it reads them.
-  bool Follows(const std::string& symbol) const;
 
   // --- orders -----------------------------------------------------------------------------------
   /// Check and accept or refuse an order; `order_id` receives the id given to it (also when refused).

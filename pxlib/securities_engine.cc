@@ -62,8 +62,6 @@ void SecuritiesEngine::UpdateQuote(const std::string& symbol, const QuoteState& 
   }
 }
 
-bool SecuritiesEngine::Follows(const std::string& symbol) const { return uses_.Follows(symbol); }
-
 void SecuritiesEngine::AddAlive(const std::string& order_key, const StockOrderState& order) {
   alive_.insert(order_key);
   accounts_.at(order.key).alive_orders.emplace(order_key, &order);

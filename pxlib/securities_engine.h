@@ -142,9 +142,6 @@ class SecuritiesEngine {
   void UpdateQuote(const QuoteState& quote) { UpdateQuote(quote.Symbol(), quote); }
   /// The same, for a caller that has the symbol ("EXCHANGE.instrument" of `quote`) at hand.
   void UpdateQuote(const std::string& symbol, const QuoteState& quote);
-  /// Tell whether an ALIVE order or a position (held or not) refers to a symbol: only for those does a new
-  /// quote change anything here besides the stored figures, which a new order refreshes before it reads them.
-  bool Follows(const std::string& symbol) const;
   /// Check and accept or refuse an order; `order_id` receives the id given to it.
   TradeOutcome InsertOrder(const std::string& key, const StockOrderRequest& request, int64_t now, uint64_t run,
                            std::string* order_id);

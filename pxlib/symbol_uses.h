@@ -1,6 +1,6 @@
 // Which symbols an engine's orders and positions refer to: per symbol, its positions and its count of ALIVE
-// orders. An engine reads a symbol's quotes only while something refers to it, and revalues only that symbol's
-// positions on a quote, so neither walks the engine's whole tables.
+// orders. An engine is fed a symbol's quotes only while an ALIVE order or held hands refer to it, and revalues
+// only that symbol's positions on a quote, so neither walks the engine's whole tables.
 #pragma once
 
 #include <algorithm>
@@ -26,11 +26,6 @@ class SymbolUses {
     static const std::vector<PositionEntry*> kNone;
     const auto use = uses_.find(symbol);
     return use == uses_.end() ? kNone : use->second.positions;
-  }
-  /// Tell whether an ALIVE order or a position (held or flat) refers to `symbol`.
-  bool Follows(const std::string& symbol) const {
-    const auto use = uses_.find(symbol);
-    return use != uses_.end() && (use->second.alive_orders > 0 || !use->second.positions.empty());
   }
   /// Call `visit(symbol)`, in symbol order, for every symbol with an ALIVE order or a position for which
   /// `held(entry)` is true.

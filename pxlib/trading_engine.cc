@@ -27,15 +27,19 @@ void PublishLogins(EngineContext& context, const std::vector<LoginStatus>& login
   }
 }
 
-// The engines key quotes by exchange id, "." and instrument id. The record's table key is that text as a rule,
-// which spares building it; `scratch` holds it built when the key differs.
-const std::string& EngineSymbolOf(const md::Instrument& record, std::string& scratch) {
+// The engines key quotes by exchange id, "." and instrument id; a record's table key, its symbol, is that text as
+// a rule.
+bool KeyedByEngineSymbol(const md::Instrument& record) {
   const std::string& symbol = record.symbol;
   const size_t exchange = record.exchange_id.size();
-  if (symbol.size() == exchange + 1 + record.instrument_id.size() && symbol.compare(0, exchange, record.exchange_id) == 0 &&
-      symbol[exchange] == '.' && symbol.compare(exchange + 1, std::string::npos, record.instrument_id) == 0) {
-    return symbol;
-  }
+  return symbol.size() == exchange + 1 + record.instrument_id.size() &&
+         symbol.compare(0, exchange, record.exchange_id) == 0 && symbol[exchange] == '.' &&
+         symbol.compare(exchange + 1, std::string::npos, record.instrument_id) == 0;
+}
+
+// Return the engines' symbol of a record: its symbol as a rule, which spares building it, else built in `scratch`.
+const std::string& EngineSymbolOf(const md::Instrument& record, std::string& scratch) {
+  if (KeyedByEngineSymbol(record)) return record.symbol;
   scratch = record.exchange_id + "." + record.instrument_id;
   return scratch;
 }
@@ -92,7 +96,7 @@ CommandOutcome TradingEngine::HandleFutures(EngineContext& context, UserCommand&
       request.limit_price = insert.limit_price;
       request.time_condition = insert.time_condition;
       request.unit = insert.unit_id;
-      RefreshQuote(context, request.exchange_id + "." + request.instrument_id);
+      TakeQuote(context, request.exchange_id + "." + request.instrument_id);
       return OutcomeOf(futures_.InsertOrder(insert.account_key, request, context.Now(),
                                             static_cast<uint64_t>(context.RunNumber()), &insert.order_id));
     }
@@ -146,7 +150,7 @@ CommandOutcome TradingEngine::HandleSecurities(EngineContext& context, UserComma
       request.price_type = insert.price_type;
       request.volume = insert.volume;
       request.limit_price = insert.limit_price;
-      RefreshQuote(context, request.exchange_id + "." + request.instrument_id);
+      TakeQuote(context, request.exchange_id + "." + request.instrument_id);
       return OutcomeOf(securities_.InsertOrder(key, request, context.Now(),
                                                static_cast<uint64_t>(context.RunNumber()), &insert.order_id));
     }
@@ -160,61 +164,39 @@ CommandOutcome TradingEngine::HandleSecurities(EngineContext& context, UserComma
   }
 }
 
-void TradingEngine::RefreshQuote(EngineContext& context, const std::string& symbol) {
-  if (auto instrument = context.Instrument(symbol)) ApplyQuote(instrument, QuoteTakers::kBoth);
-}
-
-void TradingEngine::RefreshChangedQuote(EngineContext& context, const std::string& symbol, QuoteTakers taker) {
-  auto instrument = context.Instrument(symbol);
-  if (!instrument) return;
-  std::string scratch;
-  const auto applied = applied_.find(EngineSymbolOf(*instrument, scratch));
-  if (applied != applied_.end() &&
-      (taker == QuoteTakers::kFutures ? applied->second.futures : applied->second.securities) == instrument) {
-    return;
+void TradingEngine::TakeQuote(EngineContext& context, const std::string& symbol) {
+  auto record = context.Instrument(symbol);
+  if (!record && !table_keys_.empty()) {
+    if (const auto key = table_keys_.find(symbol); key != table_keys_.end()) record = context.Instrument(key->second);
   }
-  ApplyQuote(instrument, taker);
-}
-
-void TradingEngine::ApplyQuote(const std::shared_ptr<const md::Instrument>& record, QuoteTakers takers) {
+  if (!record) return;
   std::string scratch;
-  const std::string& symbol = EngineSymbolOf(*record, scratch);
+  const std::string& engine_symbol = EngineSymbolOf(*record, scratch);
+  auto [taken, first] = taken_.try_emplace(engine_symbol);
+  if (!first && taken->second == record) return;
+  taken->second = record;
   const QuoteState quote = QuoteOf(*record);
-  AppliedRecords& applied = applied_[symbol];
-  if (takers != QuoteTakers::kSecurities) {
-    futures_.UpdateQuote(symbol, quote);
-    applied.futures = record;
-  }
-  if (takers != QuoteTakers::kFutures) {
-    securities_.UpdateQuote(symbol, quote);
-    applied.securities = record;
-  }
+  futures_.UpdateQuote(engine_symbol, quote);
+  securities_.UpdateQuote(engine_symbol, quote);
 }
 
 void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) {
   if (!record) return;
   NoteReplayStart(context);
-  // The first quote of a later trading day closes the open one (a replay settles it at its own hour).
+  // The first quote of a later trading day closes the open one (a replay settles it at its own hour), priced
+  // with the quotes the engines hold: this record reaches them in the step, as every quote does.
   const std::string& quote_day = record->trading_day;
   if (!quote_day.empty() && quote_day > trading_day_) {
     if (!trading_day_.empty()) {
       SettleDay(context.IsBacktest() ? calendar::SettlementTimeOf(trading_day_).value_or(0) : context.Now());
+      Publish(context);
     }
     trading_day_ = quote_day;
   }
-  // An engine reads a symbol's quotes only while an order or a position of it refers to the symbol; a new order
-  // first refreshes its engine's quote from the instrument table. A record filed under another key than its
-  // symbol cannot be found that way, so it goes to both engines at once.
-  std::string scratch;
-  const std::string& symbol = EngineSymbolOf(*record, scratch);
-  const bool keyed_by_symbol = &symbol == &record->symbol;
-  const bool futures = !keyed_by_symbol || futures_.Follows(symbol);
-  const bool securities = !keyed_by_symbol || securities_.Follows(symbol);
-  if (futures || securities) {
-    ApplyQuote(record, futures && securities ? QuoteTakers::kBoth
-                                             : (futures ? QuoteTakers::kFutures : QuoteTakers::kSecurities));
+  // An order names its instrument by "exchange.instrument": remember where a record filed under another key is.
+  if (!KeyedByEngineSymbol(*record)) {
+    table_keys_.insert_or_assign(record->exchange_id + "." + record->instrument_id, record->symbol);
   }
-  Publish(context);
 }
 
 int64_t TradingEngine::OpenDaySettlement() {
@@ -242,16 +224,16 @@ void TradingEngine::SettleDay(int64_t at) {
 bool TradingEngine::Step(EngineContext& context) {
   NoteReplayStart(context);
   const int64_t now = context.Now();
+  // The latest quotes first: a settlement in this step prices the day with them.
+  const auto take = [&](const std::string& symbol) { TakeQuote(context, symbol); };
+  futures_.ForEachFedSymbol(take);
+  securities_.ForEachFedSymbol(take);
   if (context.IsBacktest()) SettlePassedDays(context, now);
   // Without a calendar the open day settles at its own 17:00.
   if (context.IsBacktest() && !trading_day_.empty()) {
     const int64_t settles_at = OpenDaySettlement();
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
-  futures_.ForEachFedSymbol(
-      [&](const std::string& symbol) { RefreshChangedQuote(context, symbol, QuoteTakers::kFutures); });
-  securities_.ForEachFedSymbol(
-      [&](const std::string& symbol) { RefreshChangedQuote(context, symbol, QuoteTakers::kSecurities); });
   const uint64_t run = static_cast<uint64_t>(context.RunNumber());
   bool changed = futures_.Match(run, now);
   changed = securities_.Match(run, now) || changed;

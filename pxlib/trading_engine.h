@@ -40,15 +40,10 @@ class TradingEngine : public Engine {
  private:
   CommandOutcome HandleFutures(EngineContext& context, UserCommand& command);
   CommandOutcome HandleSecurities(EngineContext& context, UserCommand& command);
-  // Which engines take a quote.
-  enum class QuoteTakers { kFutures, kSecurities, kBoth };
-  // Refresh the engines' quote of a symbol from the instrument table.
-  void RefreshQuote(EngineContext& context, const std::string& symbol);
-  // Refresh one engine's quote of a symbol it trades only when the table holds another record than the one it
-  // last took.
-  void RefreshChangedQuote(EngineContext& context, const std::string& symbol, QuoteTakers taker);
-  // Hand an instrument record to the engines named.
-  void ApplyQuote(const std::shared_ptr<const md::Instrument>& record, QuoteTakers takers);
+  // The one way a quote reaches the engines: hand both the instrument table's current record of `symbol` unless
+  // it is the record they took last. Each step does it for every symbol the engines follow (an ALIVE order or
+  // held hands: the symbols they have fed), and a new order for its own symbol before the order is checked.
+  void TakeQuote(EngineContext& context, const std::string& symbol);
   // Settle the calendar days the replay clock passed.
   void SettlePassedDays(EngineContext& context, int64_t now);
   // Settle the open day once, at `at`.
@@ -74,12 +69,12 @@ class TradingEngine : public Engine {
   // The calendar was last asked at calendar_asked_at_; no day settles before next_settlement_hour_.
   int64_t calendar_asked_at_ = 0;
   int64_t next_settlement_hour_ = 0;
-  // The instrument records whose figures each engine holds, per symbol (records are never changed in place).
-  struct AppliedRecords {
-    std::shared_ptr<const md::Instrument> futures;
-    std::shared_ptr<const md::Instrument> securities;
-  };
-  std::map<std::string, AppliedRecords> applied_;
+  // The instrument record whose figures the engines hold, per symbol (records are never changed in place, and no
+  // engine changes the figures it took: settlement values positions at the settlement price only for its
+  // snapshot and the next day's position price).
+  std::map<std::string, std::shared_ptr<const md::Instrument>> taken_;
+  // The table keys of records whose key is not their "exchange.instrument" symbol, by that symbol.
+  std::map<std::string, std::string> table_keys_;
   // Lists a publication fills, kept empty between publications so that their room is reused.
   FuturesChanges futures_changes_;
   StockChanges stock_changes_;

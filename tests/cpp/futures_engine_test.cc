@@ -428,10 +428,12 @@ TEST(EngineSettlement, MovesTodayToHistoryAndWritesOneSnapshot) {
   EXPECT_DOUBLE_EQ(p->long_side.PositionPrice(5), 70110);
   const FundsState next = f.engine_.Funds("sim", 0);
   EXPECT_DOUBLE_EQ(next.commission, 0);
-  EXPECT_DOUBLE_EQ(next.position_profit, 0);
   // Settled at 70110 against 70010 bought: +100 × 2 × 5, less 2 × 5 commission.
   EXPECT_DOUBLE_EQ(next.pre_balance, 10'000'000 + 1000 - 10);
-  EXPECT_DOUBLE_EQ(next.balance, next.pre_balance);
+  // The position is still valued at the last price, now against the settlement price: equity runs on.
+  EXPECT_DOUBLE_EQ(p->last_price, settled.last_price);
+  EXPECT_DOUBLE_EQ(next.position_profit, (settled.last_price - 70110) * 2 * 5);
+  EXPECT_DOUBLE_EQ(next.balance, day.balance);
 
   std::vector<HistoryEntry> snapshots;
   for (const HistoryEntry& e : f.history_.Load(0, INT64_MAX)) {

@@ -211,6 +211,7 @@ TEST_F(HeldPosition, FundsFollowTheQuotesOfAHeldPosition) {
   const auto bought = Funds();
   EXPECT_DOUBLE_EQ(bought->position_profit, (3000 - 3001) * 10.0);
   Feed("20240305", 3050);
+  Pass();
   const auto moved = Funds();
   EXPECT_DOUBLE_EQ(moved->position_profit, (3050 - 3001) * 10.0);
   EXPECT_DOUBLE_EQ(moved->float_profit, (3050 - 3001) * 10.0);
@@ -255,6 +256,75 @@ TEST_F(HeldPosition, AQuoteNothingRefersToPublishesNothingYetReachesTheNextOrder
   EXPECT_DOUBLE_EQ(trade->current->price, 71001);
   EXPECT_DOUBLE_EQ(Funds()->margin, 3000 + 8000);
 }
+
+// One lot of DCE.m2409 (multiple 10) held on either side over the settlement of 20240305 at 3020 while the last
+// price is 3050: the day settles at 3020, and the position goes on being valued at 3050.
+struct HeldSide {
+  const char* name;
+  int32_t direction;
+  double sign;        // +1 long, -1 short
+  double open_price;  // the opposite best of the quote at 3000: ask 3001, bid 3000
+
+  friend void PrintTo(const HeldSide& side, std::ostream* out) { *out << side.name; }
+};
+
+class SettlementOfAHeldSide : public ReplaySettlement, public testing::WithParamInterface<HeldSide> {
+ protected:
+  const future::PositionSide& Side(const future::Position& position) const {
+    return GetParam().sign > 0 ? position.long_a : position.short_a;
+  }
+  std::shared_ptr<const future::Account> Funds() { return context_.Db().GetNode<future::Account>("sim|0|CNY")->current; }
+  std::shared_ptr<const future::Position> Position() {
+    return context_.Db().GetNode<future::Position>("sim|0|DCE.m2409")->current;
+  }
+};
+
+TEST_P(SettlementOfAHeldSide, LeavesThePositionValuedAtTheLastPrice) {
+  const HeldSide& held = GetParam();
+  context_.now = SettlementTime("20240304") + kHour;
+  Feed("20240305", 3000);
+  ASSERT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);
+  auto order = test_support::LimitBuyOpen("sim", "DCE.m2409", 1, held.sign > 0 ? 3100 : 2900);
+  order->direction = held.direction;
+  ASSERT_EQ(engine_.HandleCommand(context_, *order).error_code, 0);
+  Pass();
+  auto settling = std::const_pointer_cast<md::Instrument>(Quote("20240305", 3050));
+  settling->settlement = 3020;
+  context_.Db().ReplaceRecordWithKey<md::Instrument>("DCE.m2409", settling);
+  engine_.OnInstrumentUpdated(context_, settling);
+  Pass();
+  const auto before = Funds();
+  ASSERT_DOUBLE_EQ(before->position_profit, held.sign * (3050 - held.open_price) * 10);
+
+  context_.now = SettlementTime("20240305");
+  Pass();
+  ASSERT_EQ(SnapshotTimes(), std::vector<int64_t>{SettlementTime("20240305")});
+  // Settlement moves the position price and the day's figures, not equity.
+  const auto position = Position();
+  EXPECT_EQ(Side(*position).volume_his, 1);
+  EXPECT_DOUBLE_EQ(Side(*position).position_price, 3020);
+  EXPECT_DOUBLE_EQ(position->last_price, 3050);
+  EXPECT_DOUBLE_EQ(Side(*position).position_profit, held.sign * (3050 - 3020) * 10);
+  EXPECT_DOUBLE_EQ(Side(*position).float_profit, held.sign * (3050 - held.open_price) * 10);
+  const auto settled = Funds();
+  EXPECT_DOUBLE_EQ(settled->pre_balance, before->balance - held.sign * (3050 - 3020) * 10);
+  EXPECT_DOUBLE_EQ(settled->position_profit, held.sign * (3050 - 3020) * 10);
+  EXPECT_DOUBLE_EQ(settled->balance, before->balance);
+  EXPECT_DOUBLE_EQ(settled->available, settled->balance - settled->margin);
+
+  // Later steps without a tick keep it so; the next tick moves it from the settlement price.
+  Pass();
+  EXPECT_EQ(Funds(), settled);
+  Feed("20240306", 3060);
+  Pass();
+  EXPECT_DOUBLE_EQ(Side(*Position()).position_profit, held.sign * (3060 - 3020) * 10);
+  EXPECT_DOUBLE_EQ(Funds()->balance, settled->balance + held.sign * (3060 - 3050) * 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, SettlementOfAHeldSide,
+                         testing::Values(HeldSide{"Long", future::kBuy, 1.0, 3001},
+                                         HeldSide{"Short", future::kSell, -1.0, 3000}),
+                         [](const testing::TestParamInfo<HeldSide>& info) { return std::string(info.param.name); });
 
 TEST_F(ReplaySettlement, ARecordFiledUnderAnotherKeyThanItsSymbolStillReachesTheEngines) {
   ASSERT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);

@@ -91,6 +91,22 @@ TEST(AccountTradingUnit, NotStartedAccountRefusesReads) {
   EXPECT_THROW(account.SetMargin("SHFE.cu2201", 1.0), std::runtime_error);
 }
 
+TEST(AccountClaim, AnOpenApiObjectKeepsTheAccountUntilItCloses) {
+  VxSim account(10000000.0, "S");
+  auto first = std::make_shared<const bool>(true);
+  const auto second = std::make_shared<const bool>(true);
+  account.Claim(first);
+  account.Claim(first);  // the same account listed twice is refused elsewhere, by key
+  try {
+    account.Claim(second);
+    ADD_FAILURE() << "claimed by two open api objects";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_THAT(error.what(), ::testing::StartsWith("账户 S 正在被另一个未关闭的 VxApi 使用"));
+  }
+  first.reset();  // closed
+  EXPECT_NO_THROW(account.Claim(second));
+}
+
 /// A started account over a real node database.
 class AccountViews : public test_support::MockedApiTest {
  protected:

@@ -52,7 +52,7 @@ def test_an_account_reused_after_close_reads_only_the_new_api_object(env, make_a
         assert lots(second.get_order()) == [2] and second.get_order(order.order_id).volume_orign == 2
         assert lots(second.get_trade()) == [2]
         assert second.get_account().commission == pytest.approx(funds_before + 2 * commission_of_one)
-        assert second.get_position(DCE).pos_long - second.get_position()[DCE].pos_long == 0
+        assert second.get_position(DCE).pos_long == second.get_position()[DCE].pos_long == 2
     finally:
         second.close()
 
