@@ -5,8 +5,8 @@ Data: 1x is the bundled set (5 trading days), 10x and 100x are made by data/make
 into a cache directory; "week" and "month" are 5 and 21 trading days of realistic density (--density 240, about
 27,600 ticks a day for DCE.m2409). The symbol is DCE.m2409, replayed tick by tick from 2024-03-05 to the set's last
 day. Every run is a process of its own; the runs of the systems alternate, and each is repeated --repeat times.
-Printed per data size and system: ticks/s (min and median), peak RSS, the orders the MA strategy placed, and the
-ratios vxsdk2/peer; then the cost per step of the empty strategy with a tick and a K-line serial of 200 and
+Printed per data size and system: ticks/s (min and median), peak RSS, the orders the MA strategy placed, the bytes
+a replay keeps per order (vxsdk2 only: resident memory sampled as the orders are placed), and the ratios vxsdk2/peer; then the cost per step of the empty strategy with a tick and a K-line serial of 200 and
 8,000 rows held (10x data).
 
 The peers are installed from PyPI into a virtual environment of their own (--peers-venv, made on first use),
@@ -85,6 +85,43 @@ def peak_rss_mb():
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
 
 
+def rss_bytes():
+    with open("/proc/self/status", encoding="ascii") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+class OrderMemory:
+    """Stand in for the api object in the MA strategy's loop, sampling the resident memory every 500 orders.
+
+    Bytes per order: the growth of the resident memory from the first quarter of the orders to the last sample,
+    over the orders placed in between (what a replay keeps per order once its start-up has settled).
+    """
+
+    def __init__(self, api):
+        self._api = api
+        self.samples = []
+        self.orders = 0
+        # Bound once: the loop's calls cost what they cost on the api object itself.
+        self.wait_update, self.is_changing = api.wait_update, api.is_changing
+        self.get_quote, self.get_position = api.get_quote, api.get_position
+
+    def insert_order(self, *args, **kwargs):
+        order = self._api.insert_order(*args, **kwargs)
+        self.orders += 1
+        if self.orders % 500 == 0:
+            self.samples.append((self.orders, rss_bytes()))
+        return order
+
+    def bytes_per_order(self):
+        if len(self.samples) < 4:
+            return float("nan")
+        (first, before), (last, after) = self.samples[len(self.samples) // 4], self.samples[-1]
+        return (after - before) / (last - first)
+
+
 def vxsdk2_worker(directory, strategy, serial):
     sys.path.insert(0, os.path.join(ROOT, "examples"))
     import vxsdk2
@@ -98,9 +135,12 @@ def vxsdk2_worker(directory, strategy, serial):
         api = vxsdk2.VxApi(vxsdk2.VxSim(init_balance=1_000_000.0, account_id="bench"), auth=f"{login},{password}",
                            backtest=backtest, _md_url=directory, disable_print=True)
         started = time.perf_counter()
+        per_order = float("nan")
         if strategy == "ma":
-            ticks, orders = run_ma_cross(api, SYMBOL, MaCross())
+            memory = OrderMemory(api)
+            ticks, orders = run_ma_cross(memory, SYMBOL, MaCross())
             steps = ticks
+            per_order = memory.bytes_per_order()
         else:
             quote = api.get_quote(SYMBOL)
             if serial:
@@ -119,7 +159,8 @@ def vxsdk2_worker(directory, strategy, serial):
             except vxsdk2.BacktestFinished:
                 pass
         elapsed = time.perf_counter() - started
-    return {"ticks": ticks, "steps": steps, "seconds": elapsed, "orders": orders, "rss_mb": peak_rss_mb()}
+    return {"ticks": ticks, "steps": steps, "seconds": elapsed, "orders": orders, "rss_mb": peak_rss_mb(),
+            "bytes_per_order": per_order}
 
 
 def backtrader_worker(directory, strategy):
@@ -307,13 +348,14 @@ def main():
                 for system in systems:
                     results.setdefault((size, strategy, system[0]), []).append(run(system, directory, strategy))
     print(f"{'data':>5} {'strategy':>8} {'system':>14} {'ticks':>8} {'ticks/s min':>12} {'median':>10} "
-          f"{'seconds':>8} {'peak RSS MB':>11} {'orders':>6}")
+          f"{'seconds':>8} {'peak RSS MB':>11} {'orders':>6} {'B/order':>8}")
     for (size, strategy, name), runs in results.items():
         rates = [r["ticks"] / r["seconds"] for r in runs]
         label = size + "x" if size.isdigit() else size
         print(f"{label:>5} {strategy:>8} {name:>14} {runs[0]['ticks']:>8} {min(rates):>12,.0f} "
               f"{statistics.median(rates):>10,.0f} {statistics.median(r['seconds'] for r in runs):>8.2f} "
-              f"{max(r['rss_mb'] for r in runs):>11.1f} {runs[0]['orders']:>6}")
+              f"{max(r['rss_mb'] for r in runs):>11.1f} {runs[0]['orders']:>6} "
+              f"{statistics.median(r.get('bytes_per_order', float('nan')) for r in runs):>8.0f}")
     print("ratios of median ticks/s (first / second):")
     for size in sizes:
         for strategy in strategies:
