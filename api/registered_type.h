@@ -21,8 +21,8 @@ const pybind11::detail::type_info* RegisteredTypeInfo() {
   return cached;
 }
 
-/// A pybind11 caster for the bound class `T`, copied from one made once the class is registered (a caster's own
-/// constructor looks the class up by its type name); made afresh until then.
+/// A pybind11 caster for the bound class `T`. A caster's own constructor looks the class up by its type name, so
+/// once the class is registered one caster is kept and each call copies it; before that, each call makes a new one.
 template <typename Caster, typename T>
 Caster CasterFromPrototype() {
   static std::optional<Caster> prototype;  // written only with the interpreter lock held
