@@ -6,19 +6,13 @@
 #include <cstdio>
 #include <tuple>
 
+#include "pxlib/alive_orders.h"
 #include "pxlib/eight_digits.h"
+#include "pxlib/order_notices.h"
+#include "pxlib/order_refusals.h"
 
 namespace pxlib::standin {
 namespace {
-
-std::string OrderKeyOf(const std::string& key, const std::string& order_id) { return key + "|" + order_id; }
-
-// Format a price without trailing zeros for notices.
-std::string PriceText(double price) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.10g", price);
-  return text;
-}
 
 const char* DirectionText(int32_t direction) { return direction == future::kBuy ? "买" : "卖"; }
 
@@ -181,26 +175,23 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
 
   // Refusals that leave no record, in this order.
   auto account = accounts_.find(key);
-  if (account == accounts_.end() || !account->second.login.connected) return {kNotFound, "账户未登录: " + key};
-  if (request.direction != future::kBuy && request.direction != future::kSell) {
-    return {kArgumentRefused, "下单方向错误"};
+  if (auto refused = RefuseLoggedOut(key, account != accounts_.end() && account->second.login.connected)) {
+    return *refused;
   }
+  if (auto refused = RefuseDirection(request.direction)) return *refused;
   if (request.offset < future::kOpen || request.offset > future::kCloseYesterday) return {kArgumentRefused, "开平标志错误"};
-  if (request.volume <= 0) return {kArgumentRefused, "下单数量错误"};
+  if (auto refused = RefuseVolume(request.volume)) return *refused;
   if (request.price_type != future::kPriceLimit && request.price_type != future::kPriceAny) {
     return {kArgumentRefused, "价格类型错误"};
   }
-  if (request.price_type == future::kPriceLimit && !std::isfinite(request.limit_price)) {
-    return {kArgumentRefused, "委托价格错误"};
+  if (auto refused = RefuseLimitPrice(request.price_type == future::kPriceLimit, request.limit_price)) {
+    return *refused;
   }
   if (request.unit < 0 || request.unit > future::kMaxTradingUnit) return {kArgumentRefused, "交易单元错误"};
   const QuoteState* quote = FindQuote(symbol);
-  if (!quote) return {kNotFound, "合约不存在: " + symbol};
-  if ((quote->ins_class & (md::kClassFuture | md::kClassOption)) == 0) return {kArgumentRefused, "合约类型不支持: " + symbol};
-  // Exchanges refuse an order above the instrument's largest order volume.
-  if (const int32_t max_volume = quote->MaxOrderVolume(request.price_type);
-      max_volume > 0 && request.volume > max_volume) {
-    return {kArgumentRefused, "下单数量超过最大下单量 " + std::to_string(max_volume)};
+  if (auto refused = RefuseInstrument(symbol, quote, md::kClassFuture | md::kClassOption,
+                                      request.price_type == future::kPriceAny, request.volume)) {
+    return *refused;
   }
   // A limit is known when positive: records without price limits carry NaN or 0.
   auto known = [](double limit) { return std::isfinite(limit) && limit > 0; };
@@ -289,18 +280,15 @@ TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text)
   order.last_msg = text;
   order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
   order.frozen_his = order.frozen_today = 0;
-  new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
+  new_notices_.push_back({order.key, RefusalNotice(order.order_id, order.Symbol(), text)});
   TouchOrder(order);
   orders_[OrderKeyOf(order.key, order.order_id)] = std::move(order);
   return {kBusinessRefusal, std::move(text)};
 }
 
 TradeOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
-  auto it = orders_.find(OrderKeyOf(key, order_id));
-  if (it == orders_.end()) return {kNotFound, "委托单不存在: " + order_id};
-  if (it->second.status != future::kOrderAlive) return {kBusinessRefusal, "委托单已完成, 无法撤单: " + order_id};
-  Finish(it->second, "已撤单");
-  return {};
+  return CancelAliveOrder(orders_, key, order_id,
+                          [this](OrderState& order, const char* text) { Finish(order, text); });
 }
 
 void FuturesEngine::ReleaseFrozen(OrderState& order) {
@@ -340,12 +328,7 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
 }
 
 bool FuturesEngine::Match(uint64_t run, int64_t now) {
-  bool changed = false;
-  // Fills and expiries leave the alive set while it is walked: walk a copy.
-  const std::vector<std::string> alive(alive_.begin(), alive_.end());
-  for (const std::string& order_key : alive) {
-    OrderState& order = orders_.at(order_key);
-    if (order.insert_run >= run) continue;
+  return MatchAliveOrders(alive_, orders_, run, [&](OrderState& order) {
     const QuoteState* quote = FindQuote(order.Symbol());
     double price = kNaN;
     if (quote) {
@@ -359,13 +342,12 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
     }
     if (std::isfinite(price)) {
       Fill(order, price, now);
-      changed = true;
-    } else if (order.time_condition == future::kTimeIoc) {
-      Finish(order, "已撤单: 即时成交剩余指令未成交");
-      changed = true;
+      return true;
     }
-  }
-  return changed;
+    if (order.time_condition != future::kTimeIoc) return false;
+    Finish(order, "已撤单: 即时成交剩余指令未成交");
+    return true;
+  });
 }
 
 void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
@@ -442,9 +424,9 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   trade.commission = commission;
   trade.unit = order.unit;
   if (history_) history_->Append({future::kHistoryTrade, TradeHistoryText(trade), now});
-  new_notices_.push_back({order.key, "成交通知, 委托单 " + order.order_id + ", " + order.Symbol() + " " +
-                                         DirectionText(order.direction) + OffsetText(order.offset) + " " +
-                                         std::to_string(volume) + " 手, 成交价 " + PriceText(price)});
+  new_notices_.push_back(
+      {order.key, FillNotice(order.order_id, order.Symbol(), std::string(DirectionText(order.direction)) + OffsetText(order.offset),
+                             volume, "手", price)});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
@@ -490,8 +472,7 @@ void FuturesEngine::Revalue(PositionState& position, const QuoteState* quote) co
 }
 
 void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
-  const std::vector<std::string> alive(alive_.begin(), alive_.end());
-  for (const std::string& order_key : alive) Finish(orders_.at(order_key), "交易日结束, 委托已撤销");
+  FinishAliveOrdersAtDayEnd(alive_, orders_, [this](OrderState& order, const char* text) { Finish(order, text); });
   // Value every position at the day's settlement price (the last price when the data has none).
   for (auto& [position_key, position] : positions_) {
     const QuoteState* quote = FindQuote(position.Symbol());

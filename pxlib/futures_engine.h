@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pxlib/account_history.h"
+#include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
 #include "pxlib/futures_model.h"
 #include "pxlib/symbol_uses.h"
@@ -19,7 +20,7 @@
 namespace pxlib::standin {
 
 /// What the engine changed since the last `TakeChanges`, as whole new states (never deltas).
-struct FuturesChanges {
+struct FuturesChanges : ChangeLists<FuturesChanges> {
   std::vector<LoginStatus> logins;
   std::vector<RateState> rates;
   std::vector<OrderState> orders;
@@ -28,19 +29,10 @@ struct FuturesChanges {
   std::vector<FundsState> funds;
   std::vector<NoticeText> notices;
 
-  bool empty() const {
-    return logins.empty() && rates.empty() && orders.empty() && trades.empty() && positions.empty() &&
-           funds.empty() && notices.empty();
-  }
-  /// Empty every list, keeping the room it had.
-  void clear() {
-    logins.clear();
-    rates.clear();
-    orders.clear();
-    trades.clear();
-    positions.clear();
-    funds.clear();
-    notices.clear();
+  /// Tie every list above, for `empty` and `clear`.
+  template <class Self>
+  static auto Lists(Self& self) {
+    return std::tie(self.logins, self.rates, self.orders, self.trades, self.positions, self.funds, self.notices);
   }
 };
 

@@ -1,51 +1,18 @@
 // Plain state of the futures engine: what it keeps per account, unit, position, order and trade.
-// The engine works on these and nothing else; the record writer turns them into table records.
+// The engine works on these and on the state both engines share; the record writer turns them into table records.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/trading_codes.h"
+#include "pxlib/trading_model.h"
 
 namespace pxlib::standin {
 
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 /// Tell whether an exchange keeps today's and yesterday's hands apart (CLOSE takes history, CLOSETODAY today's).
 inline bool HasCloseToday(const std::string& exchange_id) { return exchange_id == "SHFE" || exchange_id == "INE"; }
-
-/// The part of an instrument record the engines read: static half plus the latest quote.
-struct QuoteState {
-  std::string exchange_id;
-  std::string instrument_id;
-  int32_t ins_class = 0;
-  double volume_multiple = 1;
-  double margin = kNaN;      // per hand
-  double commission = kNaN;  // per hand
-  int64_t datetime = 0;
-  std::string trading_day;   // "YYYYMMDD"; empty until the first quote
-  double ask_price1 = kNaN;
-  double bid_price1 = kNaN;
-  double last_price = kNaN;
-  double upper_limit = kNaN;
-  double lower_limit = kNaN;
-  double settlement = kNaN;
-  int32_t max_limit_order_volume = 0;   // 0: the instrument names no limit
-  int32_t max_market_order_volume = 0;
-
-  std::string Symbol() const { return exchange_id + "." + instrument_id; }
-  bool IsOption() const { return (ins_class & md::kClassOption) != 0; }
-  /// The largest order the exchange takes at `price_type` (limit or market); 0 when the instrument names none.
-  int32_t MaxOrderVolume(int32_t price_type) const {
-    return price_type == future::kPriceLimit ? max_limit_order_volume : max_market_order_volume;
-  }
-};
-
-/// Whether a holding of `hands` can take `more` hands without leaving the 32-bit range of the records.
-inline bool HandsFit(int64_t hands, int64_t more) { return hands + more <= INT32_MAX; }
 
 /// A new futures order as the insert command carries it.
 struct OrderRequest {
@@ -58,12 +25,6 @@ struct OrderRequest {
   double limit_price = 0;
   int32_t time_condition = future::kTimeGfd;
   int32_t unit = 0;
-};
-
-/// Outcome of a command handled by an engine.
-struct TradeOutcome {
-  int32_t code = kNoError;
-  std::string text;
 };
 
 /// The money figures of one funds record ("key|unit|CNY").
@@ -178,19 +139,6 @@ struct RateState {
   std::string instrument_id;
   std::vector<double> margin;
   std::vector<double> commission;
-};
-
-/// A notice an engine files: the account it concerns ("" for every account) and its text.
-struct NoticeText {
-  std::string account_key;
-  std::string text;
-};
-
-/// Login state of one account.
-struct LoginStatus {
-  std::string key;
-  bool connected = false;
-  bool ready = false;
 };
 
 }  // namespace pxlib::standin

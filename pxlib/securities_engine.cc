@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "pxlib/alive_orders.h"
 #include "pxlib/eight_digits.h"
+#include "pxlib/order_notices.h"
+#include "pxlib/order_refusals.h"
 
 namespace pxlib::standin {
 namespace {
 
-std::string KeyOf(const std::string& key, const std::string& tail) { return key + "|" + tail; }
+// The securities position key: account key, "|", symbol.
+std::string StockPositionKeyOf(const std::string& key, const std::string& symbol) { return key + "|" + symbol; }
 
 // Whether a fill of `volume` shares keeps the position's counts (held, bought or sold today) in 32 bits.
 bool VolumesFit(const std::map<std::string, StockPositionState>& positions, const std::string& position_key,
@@ -77,21 +80,16 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   if (order_id) *order_id = id;
   const std::string symbol = request.exchange_id + "." + request.instrument_id;
 
-  auto account = accounts_.find(key);
-  if (account == accounts_.end() || !account->second.login.connected) return {kNotFound, "账户未登录: " + key};
-  if (request.direction != security::kBuy && request.direction != security::kSell) {
-    return {kArgumentRefused, "下单方向错误"};
-  }
-  if (request.volume <= 0) return {kArgumentRefused, "下单数量错误"};
+  // Refusals that leave no record, in this order.
+  if (auto refused = RefuseLoggedOut(key, IsLoggedIn(key))) return *refused;
+  if (auto refused = RefuseDirection(request.direction)) return *refused;
+  if (auto refused = RefuseVolume(request.volume)) return *refused;
   const bool market = request.price_type == security::kPriceMarket;
-  if (!market && !std::isfinite(request.limit_price)) return {kArgumentRefused, "委托价格错误"};
-  auto quote = quotes_.find(symbol);
-  if (quote == quotes_.end()) return {kNotFound, "合约不存在: " + symbol};
-  if ((quote->second.ins_class & md::kClassStock) == 0) return {kArgumentRefused, "合约类型不支持: " + symbol};
-  // Exchanges refuse an order above the instrument's largest order volume.
-  if (const int32_t max_volume = quote->second.MaxOrderVolume(market ? future::kPriceAny : future::kPriceLimit);
-      max_volume > 0 && request.volume > max_volume) {
-    return {kArgumentRefused, "下单数量超过最大下单量 " + std::to_string(max_volume)};
+  if (auto refused = RefuseLimitPrice(!market, request.limit_price)) return *refused;
+  const auto quote = quotes_.find(symbol);
+  if (auto refused = RefuseInstrument(symbol, quote == quotes_.end() ? nullptr : &quote->second, md::kClassStock,
+                                      market, request.volume)) {
+    return *refused;
   }
 
   StockOrderState order;
@@ -106,7 +104,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   order.insert_date_time = now;
   order.insert_run = run;
 
-  if (!VolumesFit(positions_, KeyOf(key, symbol), request.direction, request.volume)) {
+  if (!VolumesFit(positions_, StockPositionKeyOf(key, symbol), request.direction, request.volume)) {
     return RefuseWithRecord(std::move(order), "持仓数量超出上限");
   }
   if (request.direction == security::kBuy) {
@@ -116,7 +114,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
     order.frozen_fee = Fee(amount);
     if (amount + order.frozen_fee > Funds(key).available) return RefuseWithRecord(std::move(order), "可用资金不足");
   } else {
-    auto held = positions_.find(KeyOf(key, symbol));
+    auto held = positions_.find(StockPositionKeyOf(key, symbol));
     const int32_t free = held == positions_.end() ? 0 : held->second.volume - held->second.frozen;
     if (request.volume > free) return RefuseWithRecord(std::move(order), "可卖数量不足");
     held->second.frozen += request.volume;
@@ -124,7 +122,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   }
   order.status = security::kOrderAlive;
   order.status_msg = "报单已提交";
-  const std::string order_key = KeyOf(key, id);
+  const std::string order_key = OrderKeyOf(key, id);
   dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(key);
   const StockOrderState& stored = orders_[order_key] = std::move(order);
@@ -136,23 +134,20 @@ TradeOutcome SecuritiesEngine::RefuseWithRecord(StockOrderState order, std::stri
   order.status = security::kOrderFinished;
   order.status_msg = text;
   order.frozen_balance = order.frozen_fee = 0;
-  new_notices_.push_back({order.key, "下单失败, 委托单 " + order.order_id + ", " + order.Symbol() + ": " + text});
-  dirty_orders_.Mark(KeyOf(order.key, order.order_id));
-  orders_[KeyOf(order.key, order.order_id)] = std::move(order);
+  new_notices_.push_back({order.key, RefusalNotice(order.order_id, order.Symbol(), text)});
+  dirty_orders_.Mark(OrderKeyOf(order.key, order.order_id));
+  orders_[OrderKeyOf(order.key, order.order_id)] = std::move(order);
   return {kBusinessRefusal, std::move(text)};
 }
 
 TradeOutcome SecuritiesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
-  auto it = orders_.find(KeyOf(key, order_id));
-  if (it == orders_.end()) return {kNotFound, "委托单不存在: " + order_id};
-  if (it->second.status != security::kOrderAlive) return {kBusinessRefusal, "委托单已完成, 无法撤单: " + order_id};
-  Finish(it->second, "已撤单");
-  return {};
+  return CancelAliveOrder(orders_, key, order_id,
+                          [this](StockOrderState& order, const char* text) { Finish(order, text); });
 }
 
 void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
   if (order.direction == security::kSell) {
-    auto held = positions_.find(KeyOf(order.key, order.Symbol()));
+    auto held = positions_.find(StockPositionKeyOf(order.key, order.Symbol()));
     if (held != positions_.end()) {
       held->second.frozen -= order.volume_left;
       dirty_positions_.Mark(&*held);
@@ -161,19 +156,14 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = std::move(message);
-  const std::string order_key = KeyOf(order.key, order.order_id);
+  const std::string order_key = OrderKeyOf(order.key, order.order_id);
   RemoveAlive(order_key, order);
   dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
 
 bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
-  bool changed = false;
-  // Fills and expiries leave the alive set while it is walked: walk a copy.
-  const std::vector<std::string> alive(alive_.begin(), alive_.end());
-  for (const std::string& order_key : alive) {
-    StockOrderState& order = orders_.at(order_key);
-    if (order.insert_run >= run) continue;
+  return MatchAliveOrders(alive_, orders_, run, [&](StockOrderState& order) {
     auto quote = quotes_.find(order.Symbol());
     double price = kNaN;
     if (quote != quotes_.end()) {
@@ -184,17 +174,16 @@ bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
     }
     if (std::isfinite(price)) {
       Fill(order, price, now);
-      changed = true;
-    } else if (order.IsMarket()) {
-      Finish(order, "已撤单: 市价委托无对手价");
-      changed = true;
+      return true;
     }
-  }
-  return changed;
+    if (!order.IsMarket()) return false;
+    Finish(order, "已撤单: 市价委托无对手价");
+    return true;
+  });
 }
 
 void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
-  if (!VolumesFit(positions_, KeyOf(order.key, order.Symbol()), order.direction, order.volume_left)) {
+  if (!VolumesFit(positions_, StockPositionKeyOf(order.key, order.Symbol()), order.direction, order.volume_left)) {
     // Orders accepted one by one may together pass what the position's counts can hold.
     Finish(order, "持仓数量超出上限");
     return;
@@ -203,7 +192,7 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   const double amount = price * volume;
   const double fee = Fee(amount);
   AccountBook& book = accounts_.at(order.key);
-  auto [it, created] = positions_.try_emplace(KeyOf(order.key, order.Symbol()));
+  auto [it, created] = positions_.try_emplace(StockPositionKeyOf(order.key, order.Symbol()));
   StockPositionState& position = it->second;
   if (created) {
     position.key = order.key;
@@ -257,18 +246,16 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
   trade.price = price;
   trade.fee = fee;
   trade.trade_date_time = now;
-  char price_text[64];
-  std::snprintf(price_text, sizeof price_text, "%.10g", price);
-  new_notices_.push_back({order.key, "成交通知, 委托单 " + order.order_id + ", " + order.Symbol() +
-                                         (order.direction == security::kBuy ? " 买入 " : " 卖出 ") +
-                                         std::to_string(volume) + " 股, 成交价 " + price_text});
+  new_notices_.push_back({order.key, FillNotice(order.order_id, order.Symbol(),
+                                                 order.direction == security::kBuy ? "买入" : "卖出", volume, "股",
+                                                 price)});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = "全部成交";
-  const std::string order_key = KeyOf(order.key, order.order_id);
+  const std::string order_key = OrderKeyOf(order.key, order.order_id);
   RemoveAlive(order_key, order);
   dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
@@ -282,8 +269,8 @@ void SecuritiesEngine::Revalue(StockPositionState& position) const {
 
 void SecuritiesEngine::Settle(const std::string& trading_day) {
   (void)trading_day;
-  const std::vector<std::string> alive(alive_.begin(), alive_.end());
-  for (const std::string& order_key : alive) Finish(orders_.at(order_key), "交易日结束, 委托已撤销");
+  FinishAliveOrdersAtDayEnd(alive_, orders_,
+                            [this](StockOrderState& order, const char* text) { Finish(order, text); });
   for (auto& [key, book] : accounts_) {
     book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
     book.real_profit_today = 0;
@@ -330,12 +317,12 @@ StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
 }
 
 const StockPositionState* SecuritiesEngine::FindPosition(const std::string& key, const std::string& symbol) const {
-  auto it = positions_.find(KeyOf(key, symbol));
+  auto it = positions_.find(StockPositionKeyOf(key, symbol));
   return it == positions_.end() ? nullptr : &it->second;
 }
 
 const StockOrderState* SecuritiesEngine::FindOrder(const std::string& key, const std::string& order_id) const {
-  auto it = orders_.find(KeyOf(key, order_id));
+  auto it = orders_.find(OrderKeyOf(key, order_id));
   return it == orders_.end() ? nullptr : &it->second;
 }
 

@@ -6,10 +6,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
-#include "pxlib/futures_model.h"
+#include "pxlib/trading_model.h"
 #include "pxlib/symbol_uses.h"
 
 namespace pxlib::standin {
@@ -102,7 +104,7 @@ struct StockTradeState {
 };
 
 /// What the securities engine changed since the last `TakeChanges`.
-struct StockChanges {
+struct StockChanges : ChangeLists<StockChanges> {
   std::vector<LoginStatus> logins;
   std::vector<StockOrderState> orders;
   std::vector<StockTradeState> trades;
@@ -110,18 +112,10 @@ struct StockChanges {
   std::vector<StockFundsState> funds;
   std::vector<NoticeText> notices;
 
-  bool empty() const {
-    return logins.empty() && orders.empty() && trades.empty() && positions.empty() && funds.empty() &&
-           notices.empty();
-  }
-  /// Empty every list, keeping the room it had.
-  void clear() {
-    logins.clear();
-    orders.clear();
-    trades.clear();
-    positions.clear();
-    funds.clear();
-    notices.clear();
+  /// Tie every list above, for `empty` and `clear`.
+  template <class Self>
+  static auto Lists(Self& self) {
+    return std::tie(self.logins, self.orders, self.trades, self.positions, self.funds, self.notices);
   }
 };
 

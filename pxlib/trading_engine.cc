@@ -27,6 +27,28 @@ void PublishLogins(EngineContext& context, const std::vector<LoginStatus>& login
   }
 }
 
+// The fields every login command carries; the futures command adds its client's app id and auth code.
+template <class Login>
+LoginRequest LoginRequestOf(const Login& login, bool securities, std::string address) {
+  LoginRequest request;
+  request.kind = login.login_kind;
+  request.securities = securities;
+  request.user = login.user_name;
+  request.password = login.password;
+  request.broker_id = login.broker_id;
+  request.address = std::move(address);
+  return request;
+}
+
+// Ask the fronts about `request`; `log_in(decision)` opens the account in its engine when they admit it.
+template <class LogIn>
+CommandOutcome LogInIfAdmitted(EngineContext& context, const LoginRequest& request, LogIn&& log_in) {
+  const LoginDecision decision = DecideLogin(context.Config(), context.IdentityUserName(), request);
+  if (decision.code != 0) return CommandOutcome::Failure(decision.code, decision.text);
+  log_in(decision);
+  return CommandOutcome::Success();
+}
+
 // The engines key quotes by exchange id, "." and instrument id; a record's table key, its symbol, is that text as
 // a rule.
 bool KeyedByEngineSymbol(const md::Instrument& record) {
@@ -69,20 +91,16 @@ CommandOutcome TradingEngine::HandleFutures(EngineContext& context, UserCommand&
   switch (command.command_id) {
     case future::ReqLogin::kId: {
       auto& login = static_cast<future::ReqLogin&>(command);
-      LoginRequest request;
-      request.kind = login.login_kind;
-      request.user = login.user_name;
-      request.password = login.password;
-      request.broker_id = login.broker_id;
+      const bool by_front_list = login.login_kind == kLoginCtp || login.login_kind == kLoginRohon;
+      LoginRequest request =
+          LoginRequestOf(login, false,
+                         by_front_list ? (login.front_addresses.empty() ? "" : login.front_addresses[0])
+                                       : login.trading_front);
       request.app_id = login.app_id;
       request.auth_code = login.auth_code;
-      const bool by_front_list = login.login_kind == kLoginCtp || login.login_kind == kLoginRohon;
-      request.address = by_front_list ? (login.front_addresses.empty() ? "" : login.front_addresses[0])
-                                      : login.trading_front;
-      LoginDecision decision = DecideLogin(context.Config(), context.IdentityUserName(), request);
-      if (decision.code != 0) return CommandOutcome::Failure(decision.code, decision.text);
-      futures_.Login(login.account_key, login.login_kind, decision.balance, decision.ready);
-      return CommandOutcome::Success();
+      return LogInIfAdmitted(context, request, [&](const LoginDecision& decision) {
+        futures_.Login(login.account_key, login.login_kind, decision.balance, decision.ready);
+      });
     }
     case future::InsertOrder::kId: {
       auto& insert = static_cast<future::InsertOrder&>(command);
@@ -127,17 +145,10 @@ CommandOutcome TradingEngine::HandleSecurities(EngineContext& context, UserComma
   switch (command.command_id) {
     case security::ReqLogin::kId: {
       auto& login = static_cast<security::ReqLogin&>(command);
-      LoginRequest request;
-      request.kind = login.login_kind;
-      request.securities = true;
-      request.user = login.user_name;
-      request.password = login.password;
-      request.broker_id = login.broker_id;
-      request.address = login.trading_front;
-      LoginDecision decision = DecideLogin(context.Config(), context.IdentityUserName(), request);
-      if (decision.code != 0) return CommandOutcome::Failure(decision.code, decision.text);
-      securities_.Login(login.account_key, decision.balance, decision.ready);
-      return CommandOutcome::Success();
+      return LogInIfAdmitted(context, LoginRequestOf(login, true, login.trading_front),
+                             [&](const LoginDecision& decision) {
+                               securities_.Login(login.account_key, decision.balance, decision.ready);
+                             });
     }
     case security::InsertOrder::kId: {
       auto& insert = static_cast<security::InsertOrder&>(command);
@@ -291,7 +302,7 @@ void TradingEngine::File(EngineContext& context, const FuturesChanges& changes, 
     ReplaceRecordAndNotify<future::RateRecord>(context, rate.key + "|" + rate.instrument_id, RateRecordOf(rate));
   }
   for (const OrderState& order : changes.orders) {
-    ReplaceRecordAndNotify<future::Order>(context, order.key + "|" + order.order_id, OrderRecord(order));
+    ReplaceRecordAndNotify<future::Order>(context, OrderKeyOf(order.key, order.order_id), OrderRecord(order));
   }
   for (const TradeState& trade : changes.trades) {
     ReplaceRecordAndNotify<future::Trade>(context, trade.key + "|" + trade.exchange_trade_id, TradeRecord(trade));
@@ -307,7 +318,7 @@ void TradingEngine::File(EngineContext& context, const FuturesChanges& changes, 
   }
   PublishLogins<security::LoginState>(context, stock.logins);
   for (const StockOrderState& order : stock.orders) {
-    ReplaceRecordAndNotify<security::Order>(context, order.key + "|" + order.order_id,
+    ReplaceRecordAndNotify<security::Order>(context, OrderKeyOf(order.key, order.order_id),
                                             StockOrderRecord(order, db.GetNode<md::Instrument>(order.Symbol())));
   }
   for (const StockTradeState& trade : stock.trades) {
