@@ -16,6 +16,7 @@
 #include "api/backtest.h"
 #include "api/debug_log.h"
 #include "api/market_data_wait.h"
+#include "api/python_error_text.h"
 #include "core/api_turn.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
@@ -98,7 +99,7 @@ VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtes
     // An interrupt (KeyboardInterrupt, or SystemExit from a signal handler) ends the construction as what it
     // is; a Python error of a step is a failed construction like any other.
     const bool interrupted = !error.matches(PyExc_Exception);
-    const std::string text = error.what();
+    const std::string text = PythonErrorText(error);
     Close();
     if (interrupted) throw;
     throw std::runtime_error(text);

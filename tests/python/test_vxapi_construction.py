@@ -34,6 +34,11 @@ def make_api(env):
 AUTH_MESSAGE = "用户权限认证失败, 请输入正确的Orvane账户信息."
 
 
+class UnprintablePath:
+    def __str__(self):
+        raise ValueError("no path today")
+
+
 @pytest.mark.parametrize(
     "kwargs, message",
     [
@@ -47,6 +52,8 @@ AUTH_MESSAGE = "用户权限认证失败, 请输入正确的Orvane账户信息."
                      "用户登录失败, " + api_env.REFUSAL_TEXT, id="login-refused"),
         pytest.param({"auth": AUTH, "_md_url": "http://127.0.0.1:9/md"}, "订阅合约信息失败.",
                      id="unreachable-market-data"),
+        # a Python error of a step: its type and message, without the stack of the C++ side
+        pytest.param({"auth": AUTH, "debug": UnprintablePath()}, "ValueError: no path today", id="python-error"),
     ],
 )
 def test_construction_failure_is_runtime_error(env, kwargs, message):
@@ -54,6 +61,7 @@ def test_construction_failure_is_runtime_error(env, kwargs, message):
     with pytest.raises(RuntimeError) as raised:
         VxApi(**kwargs)
     assert str(raised.value).startswith(message)
+    assert "At:" not in str(raised.value)
 
 
 def test_no_arguments_is_refused_for_missing_auth():
