@@ -327,8 +327,8 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
   TouchAccount(order.key, order.unit);
 }
 
-bool FuturesEngine::Match(uint64_t run, int64_t now) {
-  return MatchAliveOrders(alive_, orders_, run, [&](OrderState& order) {
+void FuturesEngine::Match(uint64_t run, int64_t now) {
+  MatchAliveOrders(alive_, orders_, run, [&](OrderState& order) {
     const QuoteState* quote = FindQuote(order.Symbol());
     double price = kNaN;
     if (quote) {
@@ -342,11 +342,9 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
     }
     if (std::isfinite(price)) {
       Fill(order, price, now);
-      return true;
+    } else if (order.time_condition == future::kTimeIoc) {
+      Finish(order, "已撤单: 即时成交剩余指令未成交");
     }
-    if (order.time_condition != future::kTimeIoc) return false;
-    Finish(order, "已撤单: 即时成交剩余指令未成交");
-    return true;
   });
 }
 

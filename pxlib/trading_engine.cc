@@ -232,7 +232,7 @@ void TradingEngine::SettleDay(int64_t at) {
   securities_.Settle(trading_day_);
 }
 
-bool TradingEngine::Step(EngineContext& context) {
+void TradingEngine::Step(EngineContext& context) {
   NoteReplayStart(context);
   const int64_t now = context.Now();
   // The latest quotes first: a settlement in this step prices the day with them.
@@ -246,9 +246,9 @@ bool TradingEngine::Step(EngineContext& context) {
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
   const uint64_t run = static_cast<uint64_t>(context.RunNumber());
-  bool changed = futures_.Match(run, now);
-  changed = securities_.Match(run, now) || changed;
-  return Publish(context) || changed;
+  futures_.Match(run, now);
+  securities_.Match(run, now);
+  Publish(context);
 }
 
 void TradingEngine::SettlePassedDays(EngineContext& context, int64_t now) {
@@ -266,10 +266,10 @@ void TradingEngine::SettlePassedDays(EngineContext& context, int64_t now) {
   }
 }
 
-bool TradingEngine::SettleOpenDay(EngineContext& context) {
+void TradingEngine::SettleOpenDay(EngineContext& context) {
   // A replay that ends before the day's settlement hour closes the day at its end.
   SettleDay(context.Now());
-  return Publish(context);
+  Publish(context);
 }
 
 void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
@@ -277,22 +277,20 @@ void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
   securities_.CollectSymbols(symbols);
 }
 
-bool TradingEngine::Publish(EngineContext& context) {
+void TradingEngine::Publish(EngineContext& context) {
   const bool futures_changed = futures_.HasChanges();
   const bool securities_changed = securities_.HasChanges();
-  if (!futures_changed && !securities_changed) return false;
+  if (!futures_changed && !securities_changed) return;
   // The lists leave their members while in use: a publication started by this one gets fresh ones.
   FuturesChanges changes = std::move(futures_changes_);
   StockChanges stock = std::move(stock_changes_);
   if (futures_changed) futures_.TakeChanges(changes);
   if (securities_changed) securities_.TakeChanges(stock);
-  const bool filed = !changes.empty() || !stock.empty();
-  if (filed) File(context, changes, stock);
+  if (!changes.empty() || !stock.empty()) File(context, changes, stock);
   changes.clear();
   stock.clear();
   futures_changes_ = std::move(changes);
   stock_changes_ = std::move(stock);
-  return filed;
 }
 
 void TradingEngine::File(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock) {
