@@ -31,7 +31,7 @@ int64_t ChinaMidnightOf(const std::string& day) {
 
 // File `record` under `id` and drop the records more than `kept` ids older than the last.
 template <typename Record>
-void Publish(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int32_t kept,
+void FileChartRecord(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int32_t kept,
              int64_t run_number) {
   auto& records = node.records->records.first;
   auto& slot = records[id];
@@ -187,7 +187,7 @@ void Charts::AppendTick(TickChart& chart, const TickRow& tick, double multiple, 
   record->amount = tick.amount;
   record->open_interest = tick.open_interest;
   // Ticks are only ever appended: a reader never looks at an id twice.
-  Publish<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), chart.kept, run_number);
+  FileChartRecord<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), chart.kept, run_number);
 }
 
 void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_number) const {
@@ -219,7 +219,7 @@ void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_num
     bar->open = bar->high = bar->low = bar->close = tick.last_price;
     bar->volume = increment;
     bar->open_oi = bar->close_oi = ClampToInt32(tick.open_interest);
-    Publish<KlineRecord>(*chart.node, last_id + 1, std::move(bar), chart.kept, run_number);
+    FileChartRecord<KlineRecord>(*chart.node, last_id + 1, std::move(bar), chart.kept, run_number);
     return;
   }
   *bar = *last;
@@ -228,7 +228,7 @@ void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_num
   bar->close = tick.last_price;
   bar->volume += increment;
   bar->close_oi = ClampToInt32(tick.open_interest);
-  Publish<KlineRecord>(*chart.node, last_id, std::move(bar), chart.kept, run_number);
+  FileChartRecord<KlineRecord>(*chart.node, last_id, std::move(bar), chart.kept, run_number);
 }
 
 }  // namespace pxlib::standin

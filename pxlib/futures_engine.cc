@@ -46,7 +46,7 @@ constexpr const char* kTooManyHandsText = "持仓数量超出上限";
 }  // namespace
 
 std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
-  // Built in one piece: this runs for every position published.
+  // Built in one piece: this runs for every position filed.
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, unit).ptr;
   std::string text;
@@ -645,11 +645,11 @@ void FuturesEngine::TakeChanges(FuturesChanges& changes) {
     SyncUnitFile(entry->second);
     changes.positions.push_back(entry->second);
   });
-  // Funds are derived figures: publish only those that moved, so an idle pass changes nothing.
+  // Funds are derived figures: file only those that moved, so an idle pass changes nothing.
   dirty_funds_.TakeEach([&](const FundsKey& unit_key) {
     AccountEntry& account = *unit_key.first;
     FundsState funds = FundsOf(account.first, account.second, unit_key.second);
-    auto [it, first] = account.second.published_funds.try_emplace(unit_key.second, funds);
+    auto [it, first] = account.second.filed_funds.try_emplace(unit_key.second, funds);
     if (!first && SameFunds(it->second, funds)) return;
     it->second = funds;
     changes.funds.push_back(std::move(funds));

@@ -130,8 +130,8 @@ class FuturesEngine {
     LoginStatus login;
     // The account's positions by table key: funds sum them in the order of the whole table.
     std::map<std::string, PositionState*> positions;
-    // The funds last published per unit: a record is filed again only when a figure moved.
-    std::map<int32_t, FundsState> published_funds;
+    // The funds last filed per unit: a record is filed again only when a figure moved.
+    std::map<int32_t, FundsState> filed_funds;
   };
   using PositionMap = std::map<std::string, PositionState>;  // key|unit|symbol
   using PositionEntry = PositionMap::value_type;

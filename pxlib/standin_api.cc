@@ -90,7 +90,7 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
     market_->SetReplayRange(replay_->start_ns(), replay_->end_ns());
     clock_->FollowReplay([replay = replay_] { return replay->clock_ns(); });
   }
-  PublishClock(clock_);
+  ShowClock(clock_);
 }
 
 StandinApi::~StandinApi() { Close(); }
