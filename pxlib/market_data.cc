@@ -467,51 +467,19 @@ std::optional<int64_t> MarketData::NextEventAfter(const std::set<std::string>& e
   };
   for (const auto& [symbol, feed] : quote_feeds_) consider(Opened(*symbol, *feed));
   for (const auto& symbol : engine_symbols) consider(FeedOf(symbol));
-  AdvanceCalendar(now);
-  if (!next_day_known_) FindNextDay();
-  if (next_day_ != 0 && (!next || next_settlement_ < *next)) next = next_settlement_;
+  const std::optional<int64_t> settlement = calendar_.NextSettlementAfter(now);
+  if (settlement && (!next || *settlement < *next)) next = settlement;
   return next;
 }
 
 const std::string& MarketData::LastSettledDay(int64_t ns) {
-  if (data_set_) AdvanceCalendar(ns);
-  return settled_text_;
-}
-
-void MarketData::FindNextDay() {
-  next_day_ = CalendarDayFrom(calendar_floor_);
-  next_settlement_ = next_day_ == 0 ? 0 : calendar::SettlementOfDayNumber(next_day_);
-  next_day_known_ = true;
-}
-
-void MarketData::AdvanceCalendar(int64_t ns) {
-  if (calendar_floor_ == 0) {
-    // The replay's first instant: days that settled before it are history, not part of the replay.
-    const auto fields = ToCalendarFields(ns, calendar::kChinaHoursEast);
-    calendar_floor_ = (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
-    if (calendar::SettlementOfDayNumber(calendar_floor_) <= ns) {
-      calendar_floor_ = calendar::DayNumberOfDays(calendar::DaysOfDayNumber(calendar_floor_) + 1);
-    }
-    floor_settlement_ = calendar::SettlementOfDayNumber(calendar_floor_);
-  }
-  for (;;) {
-    if (!next_day_known_) {
-      if (ns < floor_settlement_) return;  // no calendar day can have settled yet
-      FindNextDay();
-    }
-    if (next_day_ == 0 || next_settlement_ > ns) return;
-    settled_day_ = next_day_;
-    settled_text_ = std::to_string(settled_day_);
-    calendar_floor_ = calendar::DayNumberOfDays(calendar::DaysOfDayNumber(next_day_) + 1);
-    floor_settlement_ = calendar::SettlementOfDayNumber(calendar_floor_);
-    next_day_known_ = false;
-  }
+  static const std::string kNoDay;
+  return data_set_ ? calendar_.LastSettledDay(ns) : kNoDay;
 }
 
 int32_t MarketData::CalendarDayFrom(int32_t from) {
   // The calendar is the union of the tick files' trading days. A fed file's days show in its stream;
   // the other files are searched only for a gap the fed ones leave (a holiday, the end of their data).
-  ++calendar_lookups_;
   int32_t best = 0;
   const auto consider = [&best](int32_t day) {
     if (day != 0 && (best == 0 || day < best)) best = day;

@@ -18,6 +18,7 @@
 #include "pxlib/engine.h"
 #include "pxlib/push_file_tail.h"
 #include "pxlib/record_recycler.h"
+#include "pxlib/settlement_calendar.h"
 #include "pxlib/tick_file.h"
 
 namespace pxlib::standin {
@@ -28,6 +29,9 @@ class MarketData {
   /// Resolve the address (empty: the configuration's md_url, else the bundled set) and open the set.
   /// An unusable address leaves the market data unreachable instead of throwing.
   MarketData(const std::string& address, const std::string& configured_address, bool ready_never, bool backtest);
+  // The calendar asks this object for its days: it stays where it was made.
+  MarketData(const MarketData&) = delete;
+  MarketData& operator=(const MarketData&) = delete;
 
   /// Return true when a data set was opened.
   bool reachable() const { return data_set_ != nullptr; }
@@ -85,7 +89,7 @@ class MarketData {
   const std::string& LastSettledDay(int64_t ns);
 
   /// Return how often the calendar searched for its next day (a test hook reads it).
-  int64_t calendar_lookups() const { return calendar_lookups_; }
+  int64_t calendar_lookups() const { return calendar_.lookups(); }
 
   /// Return the symbols whose quotes are subscribed.
   const std::set<std::string>& quote_set() const { return quote_set_; }
@@ -119,8 +123,6 @@ class MarketData {
   FeedState& FeedOf(const std::string& symbol) { return Opened(symbol, feeds_[symbol]); }
   FeedState& Opened(const std::string& symbol, FeedState& feed);
   int32_t CalendarDayFrom(int32_t day);
-  void FindNextDay();
-  void AdvanceCalendar(int64_t ns);
 
   std::string address_;
   std::string directory_;
@@ -143,17 +145,8 @@ class MarketData {
   std::map<std::string, std::string> feed_problems_;  // FeedProblem's answers
   bool closed_ = false;
   int64_t push_refused_ = 0;  // push lines that could not be read
-  // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
-  // first date not yet looked at, and the first calendar day from there once searched (0: none left).
-  // Their settlements and the settled day's text are kept with them: the clock asks every run.
-  int32_t settled_day_ = 0;
-  std::string settled_text_;
-  int32_t calendar_floor_ = 0;
-  int64_t floor_settlement_ = 0;
-  int32_t next_day_ = 0;
-  int64_t next_settlement_ = 0;
-  bool next_day_known_ = false;
-  int64_t calendar_lookups_ = 0;
+  // The replay's settlement calendar, over the tick files' trading days.
+  SettlementCalendar calendar_{[this](int32_t from) { return CalendarDayFrom(from); }};
 };
 
 }  // namespace pxlib::standin
