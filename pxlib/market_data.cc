@@ -1,6 +1,8 @@
 // Market data from a data-set directory; see market_data.h.
 #include "pxlib/market_data.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -295,18 +297,25 @@ const std::string& MarketData::FeedProblem(const std::string& symbol) {
   static const std::string kNone;
   if (!data_set_) return kNone;
   if (const auto found = feed_problems_.find(symbol); found != feed_problems_.end()) return found->second;
-  std::string& problem = feed_problems_[symbol];
   const std::string path = data_set_->TickPathOf(symbol);
+  if (path.empty() && !replay_range_) {
+    // Live, pushed ticks may feed a symbol without a file of its own, and its first push may come at any time;
+    // but they come only through the push file: without one nothing ever feeds the symbol, and its first wait
+    // would end in the network time-out a minute later. Asked afresh each time: the push file may be created.
+    struct stat info {};
+    const bool can_push = push_file_ && ::stat(push_file_->path().c_str(), &info) == 0;
+    unfed_live_ = can_push ? std::string()
+                           : symbol + " 没有行情: the data set has no tick file " + directory_ + "/ticks/" + symbol +
+                                 ".csv and no push file " + directory_ + "/push.jsonl to push its ticks";
+    return unfed_live_;
+  }
+  std::string& problem = feed_problems_[symbol];
   std::string range;
   if (replay_range_) {
     range = symbol + " 在回测区间 [" + ChinaTimeText(replay_range_->first) + ", " + ChinaTimeText(replay_range_->second) +
             "] 内没有行情: ";
   }
-  if (path.empty()) {
-    // Live, a symbol without a file of its own may still be fed by pushed ticks.
-    if (replay_range_) problem = range + "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv";
-    return problem;
-  }
+  if (path.empty()) return problem = range + "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv";
   TickFile file(path, nullptr);
   if (!file.unusable().empty()) {
     problem = (range.empty() ? symbol + " 的行情无法读取: " : range) + file.unusable();

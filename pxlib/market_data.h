@@ -74,8 +74,9 @@ class MarketData {
   /// In a back-test, set the replay's bounds: a quote or chart of a symbol with no tick between them is refused.
   void SetReplayRange(int64_t start_ns, int64_t end_ns) { replay_range_ = std::make_pair(start_ns, end_ns); }
   /// Return why `symbol` cannot be fed ("" when it can): its tick file cannot be opened or has no readable
-  /// header, or (in a back-test) no tick of it lies in the replay's bounds. The text names the symbol, the file
-  /// and, in a back-test, the bounds. Answers are kept: a file is read for this once.
+  /// header, or (in a back-test) no tick of it lies in the replay's bounds; live, it has no tick file and the data
+  /// set no push file, the only other source of ticks. The text names the symbol, the file and, in a back-test, the
+  /// bounds. Answers about tick files are kept: a file is read for this once.
   const std::string& FeedProblem(const std::string& symbol);
   /// Close every tick file (reporting their skipped lines); nothing is fed afterwards.
   void Close();
@@ -143,6 +144,7 @@ class MarketData {
   std::string open_error_;  // why the data set could not be opened
   std::optional<std::pair<int64_t, int64_t>> replay_range_;
   std::map<std::string, std::string> feed_problems_;  // FeedProblem's answers
+  std::string unfed_live_;  // FeedProblem's answer for a live symbol without a tick file
   bool closed_ = false;
   int64_t push_refused_ = 0;  // push lines that could not be read
   // The replay's settlement calendar, over the tick files' trading days.
