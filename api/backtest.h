@@ -13,7 +13,7 @@ namespace VxSdk2 {
 /// Hold the library's replay service of one time range; the api object constructed with it shares it.
 class BackTest {
  public:
-  /// An instant with nanosecond resolution, as Python's datetime values convert (read as local time).
+  /// An instant with nanosecond resolution (Python's date and time values are read by MarketInstantOf).
   using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
 
   /// Create the replay service of [start, end]; the range is passed on unchecked.

@@ -1,11 +1,13 @@
 #include "api/target_pos_task.h"
 
 #include <limits>
+#include <string>
 #include <stdexcept>
 #include <utility>
 
 #include "accounts/held_interrupt.h"
 #include "accounts/vx_base_account.h"
+#include "api/python_error_text.h"
 #include "api/vx_python_api.h"
 
 namespace VxSdk2 {
@@ -31,6 +33,25 @@ class GilGuardedObject {
   py::object object_;
 };
 
+// The failure text of a price function that returned something other than a number: what it returned, as
+// Python shows it (cut short: a price function may return a large object).
+std::string NotANumberText(const py::object& result) {
+  constexpr size_t kLongest = 200;
+  std::string text = "TypeError: 价格函数须返回数值, 返回了 " + py::type::handle_of(result).attr("__name__").cast<std::string>();
+  try {
+    std::string shown = py::repr(result).cast<std::string>();
+    if (shown.size() > kLongest) {
+      size_t cut = kLongest;
+      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+      shown = shown.substr(0, cut) + "...";
+    }
+    text += ": " + shown;
+  } catch (const py::error_already_set&) {
+    // Its repr() raised: the type alone says enough.
+  }
+  return text;
+}
+
 }  // namespace
 
 pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(py::object callable) {
@@ -42,11 +63,17 @@ pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(py::objec
     if (InterruptHeld()) return kWait;
     try {
       const py::object result = guarded->get()(direction == pxlib::future::kBuy ? "BUY" : "SELL");
-      return result.cast<double>();
+      try {
+        return result.cast<double>();
+      } catch (const py::cast_error&) {
+        throw std::runtime_error(NotANumberText(result));
+      }
     } catch (py::error_already_set& error) {
+      // The failure reaches the strategy later, from wait_update: it says what the function raised, not
+      // pybind11's dump of the C++ stack the error passed through.
+      if (!IsInterrupt(error)) throw std::runtime_error(PythonErrorText(error));
       // Ctrl-C in the function would otherwise become the task's failure, which a strategy that catches
       // RuntimeError goes on from: the strategy could not be stopped.
-      if (!IsInterrupt(error)) throw;
       HoldInterrupt(error);
       return kWait;
     }

@@ -17,7 +17,8 @@ class VxPythonApi;
 ///
 /// The agent may call it while the Python thread has released the GIL, so the call takes the GIL itself; the
 /// callable is released under the GIL too, whichever thread lets the function go. A Python error or a result
-/// that is not a number is thrown to the caller as pybind11's error. An interrupt (KeyboardInterrupt,
+/// that is not a number is thrown to the caller as std::runtime_error whose text is the Python error's type and
+/// message ("ZeroDivisionError: division by zero"), the task's failure text. An interrupt (KeyboardInterrupt,
 /// SystemExit) is not the function's failure: it is kept for the Python thread to raise as itself
 /// (held_interrupt.h), and the function answers NaN, so the agent waits.
 pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(pybind11::object callable);

@@ -1,8 +1,10 @@
 // Binding of the back-test: the Python exception BacktestFinished and the class VxBacktest.
-#include <pybind11/chrono.h>
+#include <memory>
+
 #include <pybind11/pybind11.h>
 
 #include "api/backtest.h"
+#include "api/market_time.h"
 #include "module/registrations.h"
 
 namespace VxSdk2 {
@@ -28,7 +30,32 @@ py::handle MakeBacktestFinishedType(py::module_& m) {
   return py::exception<BacktestFinished>(m, "BacktestFinished", PyExc_Exception).release();
 }
 
+BackTest::TimePoint TimePointOf(MarketInstant instant) {
+  return BackTest::TimePoint(std::chrono::nanoseconds(instant.epoch_ns));
+}
+
 }  // namespace
+
+}  // namespace VxSdk2
+
+namespace pybind11::detail {
+
+// A date, a datetime or a time, read on the market's clock (api/market_time.h); shown as a datetime.
+template <>
+struct type_caster<VxSdk2::MarketInstant> {
+  PYBIND11_TYPE_CASTER(VxSdk2::MarketInstant, const_name("datetime.datetime"));
+
+  bool load(handle source, bool /*convert*/) {
+    const auto instant = VxSdk2::MarketInstantOf(source);
+    if (!instant) return false;
+    value = *instant;
+    return true;
+  }
+};
+
+}  // namespace pybind11::detail
+
+namespace VxSdk2 {
 
 void RegisterBacktest(py::module_& m) {
   static const py::handle finished_type = MakeBacktestFinishedType(m);
@@ -45,7 +72,10 @@ void RegisterBacktest(py::module_& m) {
   (void)translator_added;
 
   py::class_<BackTest>(m, "VxBacktest")
-      .def(py::init<BackTest::TimePoint, BackTest::TimePoint>(), py::arg("start_dt"), py::arg("end_dt"), kInitDoc);
+      .def(py::init([](MarketInstant start, MarketInstant end) {
+             return std::make_unique<BackTest>(TimePointOf(start), TimePointOf(end));
+           }),
+           py::arg("start_dt"), py::arg("end_dt"), kInitDoc);
 }
 
 }  // namespace VxSdk2

@@ -1,6 +1,6 @@
 #include "pxlib/backtest_service.h"
 
-#include <ctime>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -12,22 +12,22 @@ namespace pxlib::standin {
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
+constexpr int64_t kDayNs = 86'400 * kNanosPerSecond;
+constexpr int64_t kChinaOffsetNs = 8 * 3'600 * kNanosPerSecond;
 
-// Return the days since the epoch of the local date whose midnight (machine zone) `bound_ns` is, or nothing.
-std::optional<int64_t> LocalMidnightDate(int64_t bound_ns) {
-  if (bound_ns % kNanosPerSecond != 0) return std::nullopt;
-  const std::time_t seconds = static_cast<std::time_t>(bound_ns / kNanosPerSecond);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
-  if (local.tm_hour != 0 || local.tm_min != 0 || local.tm_sec != 0) return std::nullopt;
-  return DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                       static_cast<unsigned>(local.tm_mday));
+// Return the days since the epoch of the date whose China-time (UTC+8) midnight `bound_ns` is, or nothing. The
+// market's clock decides, not the machine's zone: a date bound means the same trading day on every machine.
+std::optional<int64_t> ChinaMidnightDate(int64_t bound_ns) {
+  if (bound_ns > std::numeric_limits<int64_t>::max() - kChinaOffsetNs) return std::nullopt;
+  const int64_t shifted = bound_ns + kChinaOffsetNs;
+  if (shifted % kDayNs != 0) return std::nullopt;
+  return shifted / kDayNs;
 }
 
 }  // namespace
 
 int64_t ReplayStartOf(int64_t bound_ns) {
-  const auto date = LocalMidnightDate(bound_ns);
+  const auto date = ChinaMidnightDate(bound_ns);
   if (!date) return bound_ns;
   // Trading day D opens with its night session, held on the evening of the trading day before: the
   // weekday before D (Friday for a Monday). Days off between are closed, evenings included.
@@ -35,7 +35,7 @@ int64_t ReplayStartOf(int64_t bound_ns) {
 }
 
 int64_t ReplayEndOf(int64_t bound_ns) {
-  const auto date = LocalMidnightDate(bound_ns);
+  const auto date = ChinaMidnightDate(bound_ns);
   return date ? calendar::TradingDayEndOfDays(*date) : bound_ns;
 }
 

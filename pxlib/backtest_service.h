@@ -25,7 +25,7 @@ class ReplaySource {
 /// api object settled the open day at the end). A service serves one api object once.
 class ReplayService final : public md::BackTestService {
  public:
-  /// Keep the bounds; a bound at a local midnight of the machine's zone stands for that date's trading day.
+  /// Keep the bounds; a bound at a China-time (UTC+8) midnight stands for that date's trading day.
   ReplayService(int64_t start_ns, int64_t end_ns);
 
   md::BackTestServiceStatus GetStatus() override { return status_.load(); }
@@ -61,11 +61,11 @@ class ReplayService final : public md::BackTestService {
   ReplaySource* source_ = nullptr;
 };
 
-/// Return the replay start for a bound: a local midnight (machine zone) of date D is the beginning of trading
+/// Return the replay start for a bound: the China-time (UTC+8) midnight of date D is the beginning of trading
 /// day D, 18:00 UTC+8 of the weekday before D (Friday's evening for a Monday, so that its night session is
 /// replayed); other values are taken as they are.
 int64_t ReplayStartOf(int64_t bound_ns);
-/// Return the replay end for a bound: a local midnight of date D is the end of trading day D (18:00 UTC+8 of
+/// Return the replay end for a bound: the China-time midnight of date D is the end of trading day D (18:00 UTC+8 of
 /// D); other values are taken as they are.
 int64_t ReplayEndOf(int64_t bound_ns);
 

@@ -32,7 +32,7 @@ int64_t ChinaMidnightOf(const std::string& day) {
 // File `record` under `id` and drop the records more than `kept` ids older than the last.
 template <typename Record>
 void FileChartRecord(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int32_t kept,
-             int64_t run_number) {
+                     int64_t run_number) {
   auto& records = node.records->records.first;
   auto& slot = records[id];
   if (!slot) slot = std::make_shared<RecordNode<Record>>();
@@ -47,6 +47,10 @@ void FileChartRecord(ChartNode<Record>& node, int32_t id, std::shared_ptr<const 
   while (!records.empty() && records.begin()->first < first_kept) records.erase(records.begin());
 }
 
+// Periods into which pushed ticks are folded (0: trading days): each divides the common chart periods, and a
+// chart takes its bars from the longest that divides its own.
+constexpr int64_t kFoldPeriods[] = {kSecondNs, 5 * kSecondNs, 60 * kSecondNs, 300 * kSecondNs, 3'600 * kSecondNs, 0};
+
 template <typename Record>
 int32_t LastId(const ChartNode<Record>& node) {
   const auto& summary = node.summary->Get();
@@ -60,6 +64,56 @@ int64_t BarStart(int64_t epoch_ns, int64_t duration_ns) {
 }
 
 Charts::Charts(std::shared_ptr<ChartRoot> root) : root_(std::move(root)) {}
+
+Charts::BarPiece::BarPiece(const TickRow& tick)
+    : datetime(tick.datetime),
+      trading_day(tick.trading_day),
+      open(tick.last_price),
+      high(tick.last_price),
+      low(tick.last_price),
+      close(tick.last_price),
+      first_volume(tick.volume),
+      last_volume(tick.volume),
+      open_interest_first(tick.open_interest),
+      open_interest_last(tick.open_interest) {}
+
+namespace {
+
+// What orders the bars of a chart of `duration_ns`: the start of the bar that holds the piece for bars of at
+// most a day, the China midnight of its trading day for longer ones.
+template <typename Piece>
+int64_t BarKeyOf(const Piece& piece, int64_t duration_ns) {
+  return duration_ns <= kDayNs ? BarStart(piece.datetime, duration_ns) : ChinaMidnightOf(piece.trading_day);
+}
+
+}  // namespace
+
+void Charts::PushedFold::Add(const TickRow& tick) {
+  if (!pieces.empty()) {
+    BarPiece& last = pieces.back();
+    // A late tick goes where a chart would put it: into the bar of the piece before it.
+    if (tick.trading_day == last.trading_day &&
+        (period_ns == 0 || BarStart(tick.datetime, period_ns) <= BarStart(last.datetime, period_ns))) {
+      last.high = std::max(last.high, tick.last_price);
+      last.low = std::min(last.low, tick.last_price);
+      last.close = tick.last_price;
+      last.inner_volume += std::max<int64_t>(tick.volume - last.last_volume, 0);
+      last.last_volume = tick.volume;
+      last.open_interest_last = tick.open_interest;
+      return;
+    }
+  }
+  pieces.emplace_back(tick);
+  if (pieces.size() > static_cast<size_t>(kLongestSerial)) {
+    last_dropped = std::move(pieces.front());
+    pieces.pop_front();
+  }
+}
+
+bool Charts::PushedFold::Serves(int64_t duration_ns) const {
+  if (period_ns == 0) return duration_ns > kDayNs;
+  return duration_ns <= kDayNs && duration_ns % period_ns == 0;
+}
 
 CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, const md::SubscribeChartLatest& command) {
   if (!market.reachable()) return CommandOutcome::Failure(kUnreachable, "行情服务器连接失败: " + market.address());
@@ -105,8 +159,37 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
     chart.node = std::make_shared<KlineChartNode>();
     chart.node->summary->first = std::make_shared<ChartSummary>();
     chart.duration_ns = duration;
-    market.ReplayReleased(symbol, [&](const TickRow& tick) { AppendToBar(chart, tick, run); });
-    for (const auto& tick : pushed_history_[symbol]) AppendToBar(chart, tick, run);
+    const PushedFold* fold = nullptr;
+    if (const auto folds = pushed_folds_.find(symbol); folds != pushed_folds_.end()) {
+      for (auto it = folds->second.rbegin(); it != folds->second.rend() && fold == nullptr; ++it) {
+        if (it->Serves(duration)) fold = &*it;
+      }
+    }
+    if (fold == nullptr || !fold->last_dropped) {
+      market.ReplayReleased(symbol, [&](const TickRow& tick) { AppendToBar(chart, BarPiece(tick), run); });
+      if (fold != nullptr) {
+        for (const auto& piece : fold->pieces) AppendToBar(chart, piece, run);
+      }
+    } else {
+      // Pushed ticks older than the fold's have gone: the file's ticks, older still, would leave a gap, and a bar
+      // that held dropped ticks would be short of them. The chart starts at the first bar the fold holds whole.
+      const int64_t dropped_key = BarKeyOf(*fold->last_dropped, duration);
+      const BarPiece* before = &*fold->last_dropped;
+      bool started = false;
+      for (const auto& piece : fold->pieces) {
+        if (!started && BarKeyOf(piece, duration) <= dropped_key) {
+          before = &piece;
+          continue;
+        }
+        if (!started) {
+          // The day's volume so far, for the first bar's share of it.
+          chart.trading_day = before->trading_day;
+          chart.day_volume = before->last_volume;
+          started = true;
+        }
+        AppendToBar(chart, piece, run);
+      }
+    }
     chart.node->update_mark = run;
     auto& symbol_node = store.klines.first[symbol];
     if (!symbol_node) symbol_node = std::make_shared<KlineSymbolNode>();
@@ -131,6 +214,11 @@ void Charts::AddTick(EngineContext& context, const std::string& symbol, const Ti
     auto& history = pushed_history_[symbol];
     if (history.size() >= static_cast<size_t>(kLongestSerial)) history.pop_front();
     history.push_back(tick);
+    auto& folds = pushed_folds_[symbol];
+    if (folds.empty()) {
+      for (const int64_t period : kFoldPeriods) folds.push_back(PushedFold{period, {}, std::nullopt});
+    }
+    for (auto& fold : folds) fold.Add(tick);
   }
   const int64_t run = context.RunNumber();
   bool changed = false;
@@ -139,7 +227,8 @@ void Charts::AddTick(EngineContext& context, const std::string& symbol, const Ti
     changed = true;
   }
   if (const auto found = kline_charts_.find(symbol); found != kline_charts_.end()) {
-    for (auto& entry : found->second) AppendToBar(entry.second, tick, run);
+    const BarPiece piece(tick);
+    for (auto& entry : found->second) AppendToBar(entry.second, piece, run);
     changed = true;
   }
   if (changed) context.MarkChanged();
@@ -190,44 +279,51 @@ void Charts::AppendTick(TickChart& chart, const TickRow& tick, double multiple, 
   FileChartRecord<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), chart.kept, run_number);
 }
 
-void Charts::AppendToBar(KlineChart& chart, const TickRow& tick, int64_t run_number) const {
-  const bool new_day = tick.trading_day != chart.trading_day;
+void Charts::AppendToBar(KlineChart& chart, const BarPiece& piece, int64_t run_number) const {
+  const bool new_day = piece.trading_day != chart.trading_day;
   // Volume comes cumulative per trading day; a bar takes the increments of its ticks.
-  const int64_t increment = std::max<int64_t>(new_day ? tick.volume : tick.volume - chart.day_volume, 0);
-  chart.day_volume = tick.volume;
-  chart.trading_day = tick.trading_day;
+  const int64_t increment =
+      std::max<int64_t>(new_day ? piece.first_volume : piece.first_volume - chart.day_volume, 0) + piece.inner_volume;
+  chart.day_volume = piece.last_volume;
+  chart.trading_day = piece.trading_day;
 
   const int32_t last_id = LastId(*chart.node);
   const auto* last_node = last_id >= 0 ? chart.node->records->records.Find(last_id) : nullptr;
   const std::shared_ptr<const KlineRecord> last = last_node ? (*last_node)->Get() : nullptr;
 
   bool starts_bar = last == nullptr;
-  int64_t start = 0;
+  const int64_t start = BarKeyOf(piece, chart.duration_ns);
   if (chart.duration_ns <= kDayNs) {
-    start = BarStart(tick.datetime, chart.duration_ns);
     starts_bar = starts_bar || start > last->datetime;  // a late tick still falls in the last bar
   } else {
     const int64_t days_per_bar = chart.duration_ns / kDayNs;
-    start = ChinaMidnightOf(tick.trading_day);
-    starts_bar = starts_bar || (new_day && chart.days_in_bar >= days_per_bar);
-    if (new_day) chart.days_in_bar = starts_bar ? 1 : chart.days_in_bar + 1;
+    if (last == nullptr) {
+      chart.days_in_bar = 1;
+    } else if (new_day) {
+      starts_bar = chart.days_in_bar >= days_per_bar;
+      chart.days_in_bar = starts_bar ? 1 : chart.days_in_bar + 1;
+    }
   }
 
   auto bar = std::make_shared<KlineRecord>();
   if (starts_bar) {
     bar->datetime = start;
-    bar->open = bar->high = bar->low = bar->close = tick.last_price;
+    bar->open = piece.open;
+    bar->high = piece.high;
+    bar->low = piece.low;
+    bar->close = piece.close;
     bar->volume = increment;
-    bar->open_oi = bar->close_oi = ClampToInt32(tick.open_interest);
+    bar->open_oi = ClampToInt32(piece.open_interest_first);
+    bar->close_oi = ClampToInt32(piece.open_interest_last);
     FileChartRecord<KlineRecord>(*chart.node, last_id + 1, std::move(bar), chart.kept, run_number);
     return;
   }
   *bar = *last;
-  bar->high = std::max(bar->high, tick.last_price);
-  bar->low = std::min(bar->low, tick.last_price);
-  bar->close = tick.last_price;
+  bar->high = std::max(bar->high, piece.high);
+  bar->low = std::min(bar->low, piece.low);
+  bar->close = piece.close;
   bar->volume += increment;
-  bar->close_oi = ClampToInt32(tick.open_interest);
+  bar->close_oi = ClampToInt32(piece.open_interest_last);
   FileChartRecord<KlineRecord>(*chart.node, last_id, std::move(bar), chart.kept, run_number);
 }
 

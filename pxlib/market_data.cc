@@ -1,6 +1,8 @@
 // Market data from a data-set directory; see market_data.h.
 #include "pxlib/market_data.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -295,18 +297,25 @@ const std::string& MarketData::FeedProblem(const std::string& symbol) {
   static const std::string kNone;
   if (!data_set_) return kNone;
   if (const auto found = feed_problems_.find(symbol); found != feed_problems_.end()) return found->second;
-  std::string& problem = feed_problems_[symbol];
   const std::string path = data_set_->TickPathOf(symbol);
+  if (path.empty() && !replay_range_) {
+    // Live, pushed ticks may feed a symbol without a file of its own, and its first push may come at any time;
+    // but they come only through the push file: without one nothing ever feeds the symbol, and its first wait
+    // would end in the network time-out a minute later. Asked afresh each time: the push file may be created.
+    struct stat info {};
+    const bool can_push = push_file_ && ::stat(push_file_->path().c_str(), &info) == 0;
+    unfed_live_ = can_push ? std::string()
+                           : symbol + " 没有行情: the data set has no tick file " + directory_ + "/ticks/" + symbol +
+                                 ".csv and no push file " + directory_ + "/push.jsonl to push its ticks";
+    return unfed_live_;
+  }
+  std::string& problem = feed_problems_[symbol];
   std::string range;
   if (replay_range_) {
     range = symbol + " 在回测区间 [" + ChinaTimeText(replay_range_->first) + ", " + ChinaTimeText(replay_range_->second) +
             "] 内没有行情: ";
   }
-  if (path.empty()) {
-    // Live, a symbol without a file of its own may still be fed by pushed ticks.
-    if (replay_range_) problem = range + "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv";
-    return problem;
-  }
+  if (path.empty()) return problem = range + "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv";
   TickFile file(path, nullptr);
   if (!file.unusable().empty()) {
     problem = (range.empty() ? symbol + " 的行情无法读取: " : range) + file.unusable();
@@ -467,51 +476,19 @@ std::optional<int64_t> MarketData::NextEventAfter(const std::set<std::string>& e
   };
   for (const auto& [symbol, feed] : quote_feeds_) consider(Opened(*symbol, *feed));
   for (const auto& symbol : engine_symbols) consider(FeedOf(symbol));
-  AdvanceCalendar(now);
-  if (!next_day_known_) FindNextDay();
-  if (next_day_ != 0 && (!next || next_settlement_ < *next)) next = next_settlement_;
+  const std::optional<int64_t> settlement = calendar_.NextSettlementAfter(now);
+  if (settlement && (!next || *settlement < *next)) next = settlement;
   return next;
 }
 
 const std::string& MarketData::LastSettledDay(int64_t ns) {
-  if (data_set_) AdvanceCalendar(ns);
-  return settled_text_;
-}
-
-void MarketData::FindNextDay() {
-  next_day_ = CalendarDayFrom(calendar_floor_);
-  next_settlement_ = next_day_ == 0 ? 0 : calendar::SettlementOfDayNumber(next_day_);
-  next_day_known_ = true;
-}
-
-void MarketData::AdvanceCalendar(int64_t ns) {
-  if (calendar_floor_ == 0) {
-    // The replay's first instant: days that settled before it are history, not part of the replay.
-    const auto fields = ToCalendarFields(ns, calendar::kChinaHoursEast);
-    calendar_floor_ = (fields.year + 1900) * 10000 + (fields.month + 1) * 100 + fields.day;
-    if (calendar::SettlementOfDayNumber(calendar_floor_) <= ns) {
-      calendar_floor_ = calendar::DayNumberOfDays(calendar::DaysOfDayNumber(calendar_floor_) + 1);
-    }
-    floor_settlement_ = calendar::SettlementOfDayNumber(calendar_floor_);
-  }
-  for (;;) {
-    if (!next_day_known_) {
-      if (ns < floor_settlement_) return;  // no calendar day can have settled yet
-      FindNextDay();
-    }
-    if (next_day_ == 0 || next_settlement_ > ns) return;
-    settled_day_ = next_day_;
-    settled_text_ = std::to_string(settled_day_);
-    calendar_floor_ = calendar::DayNumberOfDays(calendar::DaysOfDayNumber(next_day_) + 1);
-    floor_settlement_ = calendar::SettlementOfDayNumber(calendar_floor_);
-    next_day_known_ = false;
-  }
+  static const std::string kNoDay;
+  return data_set_ ? calendar_.LastSettledDay(ns) : kNoDay;
 }
 
 int32_t MarketData::CalendarDayFrom(int32_t from) {
   // The calendar is the union of the tick files' trading days. A fed file's days show in its stream;
   // the other files are searched only for a gap the fed ones leave (a holiday, the end of their data).
-  ++calendar_lookups_;
   int32_t best = 0;
   const auto consider = [&best](int32_t day) {
     if (day != 0 && (best == 0 || day < best)) best = day;

@@ -18,6 +18,7 @@
 #include "pxlib/engine.h"
 #include "pxlib/push_file_tail.h"
 #include "pxlib/record_recycler.h"
+#include "pxlib/settlement_calendar.h"
 #include "pxlib/tick_file.h"
 
 namespace pxlib::standin {
@@ -28,6 +29,9 @@ class MarketData {
   /// Resolve the address (empty: the configuration's md_url, else the bundled set) and open the set.
   /// An unusable address leaves the market data unreachable instead of throwing.
   MarketData(const std::string& address, const std::string& configured_address, bool ready_never, bool backtest);
+  // The calendar asks this object for its days: it stays where it was made.
+  MarketData(const MarketData&) = delete;
+  MarketData& operator=(const MarketData&) = delete;
 
   /// Return true when a data set was opened.
   bool reachable() const { return data_set_ != nullptr; }
@@ -70,8 +74,9 @@ class MarketData {
   /// In a back-test, set the replay's bounds: a quote or chart of a symbol with no tick between them is refused.
   void SetReplayRange(int64_t start_ns, int64_t end_ns) { replay_range_ = std::make_pair(start_ns, end_ns); }
   /// Return why `symbol` cannot be fed ("" when it can): its tick file cannot be opened or has no readable
-  /// header, or (in a back-test) no tick of it lies in the replay's bounds. The text names the symbol, the file
-  /// and, in a back-test, the bounds. Answers are kept: a file is read for this once.
+  /// header, or (in a back-test) no tick of it lies in the replay's bounds; live, it has no tick file and the data
+  /// set no push file, the only other source of ticks. The text names the symbol, the file and, in a back-test, the
+  /// bounds. Answers about tick files are kept: a file is read for this once.
   const std::string& FeedProblem(const std::string& symbol);
   /// Close every tick file (reporting their skipped lines); nothing is fed afterwards.
   void Close();
@@ -85,7 +90,7 @@ class MarketData {
   const std::string& LastSettledDay(int64_t ns);
 
   /// Return how often the calendar searched for its next day (a test hook reads it).
-  int64_t calendar_lookups() const { return calendar_lookups_; }
+  int64_t calendar_lookups() const { return calendar_.lookups(); }
 
   /// Return the symbols whose quotes are subscribed.
   const std::set<std::string>& quote_set() const { return quote_set_; }
@@ -119,8 +124,6 @@ class MarketData {
   FeedState& FeedOf(const std::string& symbol) { return Opened(symbol, feeds_[symbol]); }
   FeedState& Opened(const std::string& symbol, FeedState& feed);
   int32_t CalendarDayFrom(int32_t day);
-  void FindNextDay();
-  void AdvanceCalendar(int64_t ns);
 
   std::string address_;
   std::string directory_;
@@ -141,19 +144,11 @@ class MarketData {
   std::string open_error_;  // why the data set could not be opened
   std::optional<std::pair<int64_t, int64_t>> replay_range_;
   std::map<std::string, std::string> feed_problems_;  // FeedProblem's answers
+  std::string unfed_live_;  // FeedProblem's answer for a live symbol without a tick file
   bool closed_ = false;
   int64_t push_refused_ = 0;  // push lines that could not be read
-  // The calendar cursor (days as YYYYMMDD numbers): the last day the clock settled in this replay, the
-  // first date not yet looked at, and the first calendar day from there once searched (0: none left).
-  // Their settlements and the settled day's text are kept with them: the clock asks every run.
-  int32_t settled_day_ = 0;
-  std::string settled_text_;
-  int32_t calendar_floor_ = 0;
-  int64_t floor_settlement_ = 0;
-  int32_t next_day_ = 0;
-  int64_t next_settlement_ = 0;
-  bool next_day_known_ = false;
-  int64_t calendar_lookups_ = 0;
+  // The replay's settlement calendar, over the tick files' trading days.
+  SettlementCalendar calendar_{[this](int32_t from) { return CalendarDayFrom(from); }};
 };
 
 }  // namespace pxlib::standin

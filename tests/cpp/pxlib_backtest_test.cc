@@ -56,12 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         // trading day 2024-03-04, a Monday, runs from 18:00 UTC+8 of Friday 03-01 (its night session) to 18:00
         // of 03-04
         BoundCase{"china_midnight_in_china", "CST-8", kMarch4China, kMarch4China - 54 * kHour, kMarch4China + 18 * kHour},
-        BoundCase{"utc_midnight_in_utc", "UTC0", kMarch4Utc, kMarch4China - 54 * kHour, kMarch4China + 18 * kHour},
+        BoundCase{"china_midnight_in_utc", "UTC0", kMarch4China, kMarch4China - 54 * kHour, kMarch4China + 18 * kHour},
+        BoundCase{"china_midnight_in_new_york", "EST5EDT", kMarch4China, kMarch4China - 54 * kHour,
+                  kMarch4China + 18 * kHour},
         // a Tuesday opens on Monday's evening, a Sunday on Friday's
         BoundCase{"tuesday", "CST-8", kMarch4China + 24 * kHour, kMarch4China + 18 * kHour, kMarch4China + 42 * kHour},
         BoundCase{"sunday", "CST-8", kMarch4China - 24 * kHour, kMarch4China - 54 * kHour, kMarch4China - 6 * kHour},
-        // a China midnight is an ordinary instant on a UTC machine
-        BoundCase{"china_midnight_in_utc", "UTC0", kMarch4China, kMarch4China, kMarch4China},
+        // the machine's midnight is an ordinary instant: the market's clock decides
+        BoundCase{"utc_midnight_in_utc", "UTC0", kMarch4Utc, kMarch4Utc, kMarch4Utc},
         BoundCase{"instant", "CST-8", kMarch4China + 9 * kHour, kMarch4China + 9 * kHour, kMarch4China + 9 * kHour},
         BoundCase{"midnight_plus_a_nanosecond", "CST-8", kMarch4China + 1, kMarch4China + 1, kMarch4China + 1}),
     [](const auto& info) { return std::string(info.param.name); });

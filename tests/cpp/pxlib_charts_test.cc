@@ -1,6 +1,7 @@
 // Charts of the pxlib stand-in: tick history and appends, bar replacement and start rules, update marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -317,6 +318,127 @@ TEST_F(ChartsTest, PushedHistoryKeepsWhatALaterSerialCanAskFor) {
     ASSERT_EQ((*node)->Get()->last_price, 1000 + pushed - 1 - (last_id - id));
   }
 }
+
+// A K-line chart asked for after more pushed ticks than a tick serial holds: built from the pushed ticks kept for
+// it, it shows the bars a chart asked for before the ticks came shows, and never a bar short of its ticks.
+struct LateChartCase {
+  const char* name;
+  int64_t duration_ns;
+  int32_t length;
+  bool whole;  // the late chart holds all `length` bars; else it is a shorter tail of them
+};
+
+class LateKlineChart : public ChartsTest, public testing::WithParamInterface<LateChartCase> {
+ protected:
+  // Open a second api object over the same data set: it takes the same pushed ticks (a test hook pushes to one
+  // api object) but asks for its chart only after them.
+  std::shared_ptr<VxApi> OpenLate() {
+    VxApiOptions options;
+    options.md_url = data_.path().string();
+    return VxApi::Create(options, fieldlog::GetRootLogger());
+  }
+
+  static std::string NumberedTick(int index) {
+    // 12,000 ticks from 09:00:00 a second apart, two a second between 10:00 and 10:30 (one of them a late one,
+    // earlier than the tick before), volume cumulative, on two trading days; prices wander.
+    const int day = index < 7'000 ? 0 : 1;
+    const int second = index < 3'600 ? index : index < 7'200 ? 3'600 + (index - 3'600) / 2 : index;
+    const int late = (index >= 3'600 && index < 7'200 && index % 2 == 1) ? 1 : 0;
+    const int at = second - late;
+    char datetime[32];
+    std::snprintf(datetime, sizeof datetime, "2024-03-0%d %02d:%02d:%02d", 4 + day, 9 + at / 3600, at / 60 % 60,
+                  at % 60);
+    return std::string(R"({"symbol": "SHFE.cu2405", "trading_day": "2024030)") + std::to_string(4 + day) +
+           R"(", "datetime": ")" + datetime + R"(", "last_price": )" + std::to_string(1000 + (index * 37) % 101) +
+           R"(, "volume": )" + std::to_string(day == 0 ? 2 * index + 1 : index - 6'990) +
+           R"(, "open_interest": )" + std::to_string(500 + index % 13) + "}";
+  }
+};
+
+TEST_P(LateKlineChart, HoldsTheBarsOfAChartAskedForBefore) {
+  const LateChartCase& param = GetParam();
+  Open({{"2024-03-04 08:59:00", "20240304", 999, 998, 1000, 1}});
+  ASSERT_EQ(Subscribe("SHFE.cu2405", param.duration_ns, param.length)->error_code, 0);
+  const auto late = OpenLate();
+  auto quote = std::make_shared<md::SubscribeQuote>();
+  quote->symbols = {"SHFE.cu2405"};
+  late->SendCommand(quote);
+  late->RunOnce(0);
+  const int pushed = 12'000;
+  for (int index = 0; index < pushed; ++index) {
+    hooks::PushTick(*api_, NumberedTick(index));
+    hooks::PushTick(*late, NumberedTick(index));
+    if (index % 100 == 99) {
+      api_->RunOnce(0);
+      late->RunOnce(0);
+    }
+  }
+  api_->RunOnce(0);
+  late->RunOnce(0);
+  ASSERT_GT(pushed, standin::kLongestSerial);
+
+  auto command = md::MakeSubscribeChartLatest();
+  command->symbols = {"SHFE.cu2405"};
+  command->chart_id = "late_chart";
+  command->duration_ns = param.duration_ns;
+  command->length = param.length;
+  late->SendCommand(command);
+  for (int run = 0; run < 100 && command->status != kCommandFinished; ++run) late->RunOnce(0);
+  ASSERT_EQ(command->error_code, 0);
+
+  const auto early_chart = KlineChart("SHFE.cu2405", param.duration_ns);
+  const auto* by_symbol = late->GetChartData()->charts->klines.Find("SHFE.cu2405");
+  ASSERT_TRUE(early_chart && by_symbol);
+  const auto late_chart = *(*by_symbol)->durations.Find(param.duration_ns);
+  const auto tail = [](const KlineChartNode& chart, int32_t length) {
+    std::vector<KlineRecord> bars;
+    const int32_t last = chart.summary->Get()->last_id;
+    for (int32_t id = std::max(0, last - length + 1); id <= last; ++id) {
+      const auto* node = chart.records->records.Find(id);
+      if (node) bars.push_back(*(*node)->Get());
+    }
+    return bars;
+  };
+  const auto expected = tail(*early_chart, param.length);
+  const auto got = tail(*late_chart, param.length);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(param.length)) << "the chart asked for before holds every bar";
+  if (param.whole) {
+    ASSERT_EQ(got.size(), expected.size());
+  } else {
+    ASSERT_LT(got.size(), expected.size());
+    ASSERT_GT(got.size(), 0u);
+  }
+  // The late bars are the newest of the early ones, field by field.
+  const size_t offset = expected.size() - got.size();
+  for (size_t at = 0; at < got.size(); ++at) {
+    const KlineRecord& want = expected[offset + at];
+    const KlineRecord& bar = got[at];
+    ASSERT_EQ(bar.datetime, want.datetime) << "bar " << at;
+    EXPECT_EQ(bar.open, want.open) << "bar " << at;
+    EXPECT_EQ(bar.high, want.high) << "bar " << at;
+    EXPECT_EQ(bar.low, want.low) << "bar " << at;
+    EXPECT_EQ(bar.close, want.close) << "bar " << at;
+    EXPECT_EQ(bar.volume, want.volume) << "bar " << at;
+    EXPECT_EQ(bar.open_oi, want.open_oi) << "bar " << at;
+    EXPECT_EQ(bar.close_oi, want.close_oi) << "bar " << at;
+  }
+  late->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, LateKlineChart,
+    testing::Values(
+        // periods into which pushed ticks are folded, and their multiples
+        LateChartCase{"one_second", kSecond, standin::kLongestSerial, true},
+        LateChartCase{"fifteen_seconds", 15 * kSecond, 600, true},
+        LateChartCase{"one_minute", 60 * kSecond, 160, true},
+        LateChartCase{"two_minutes", 120 * kSecond, 80, true},
+        LateChartCase{"one_hour", 3600 * kSecond, 4, true},
+        LateChartCase{"one_day", 86400 * kSecond, 2, true},
+        LateChartCase{"two_trading_days", 2 * kDay, 1, true},
+        // more seven-second bars than the seconds kept reach: the newest bars, all of them whole
+        LateChartCase{"seven_seconds_beyond_what_is_kept", 7 * kSecond, 1'400, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BarStart, AlignsOnChinaTimeWithinADay) {
   using pxlib::standin::BarStart;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -147,6 +148,8 @@ TEST_F(SerialRequestTest, RefusedSubscriptionThrowsAndLeavesNoEntry) {
 
 TEST_F(SerialRequestTest, TimedOutFirstWaitThrowsItsMessageAndLeavesNoEntry) {
   source_.wait_limit = std::chrono::nanoseconds(0);  // DCE.m2409 has no ticks: its charts stay empty
+  // A push file could still feed it, so its first waits wait (without one they would be refused at once).
+  std::ofstream(data_.path() / "push.jsonl").close();
   try {
     GetTickSerial(source_, ticks_, "DCE.m2409", 5);
     FAIL() << "no time-out";

@@ -1,5 +1,6 @@
 """VxBacktest and BacktestFinished as Python sees them: registration, arguments and the end of a replay."""
 import datetime
+import json
 
 import pytest
 
@@ -139,3 +140,49 @@ def test_anything_else_runs_live(env, backtest):
         assert api.wait_update(1.0) in (True, False)  # a passed deadline: one run, no replay
     finally:
         api.close()
+
+
+# --- the range is read on the market's clock, whatever the machine's zone ---------------------------------------
+
+ZONE_RUN = """
+import datetime, json, time
+import vxsdk2
+start, end = {bounds}
+api = vxsdk2.VxApi(vxsdk2.VxSim(account_id="zone"), auth={auth!r}, backtest=vxsdk2.VxBacktest(start, end),
+                   _md_url={md_url!r}, disable_print=True)
+quote = api.get_quote({symbol!r})
+seen = []
+try:
+    while True:
+        api.wait_update()
+        if not seen or seen[-1] != quote.datetime:
+            seen.append(quote.datetime)
+except vxsdk2.BacktestFinished:
+    pass
+print(json.dumps(seen))
+"""
+
+UTC = "datetime.timezone.utc"
+NEW_YORK_WINTER = "datetime.timezone(datetime.timedelta(hours=-5))"
+
+
+@pytest.mark.parametrize("bounds", [
+    # naive values are China time, the exchanges' clock and the data's
+    pytest.param("datetime.datetime(2024, 3, 5, 9, 0), datetime.datetime(2024, 3, 5, 9, 7)", id="naive"),
+    # aware values are read in their own zone: 09:00 China time is 01:00 UTC and 20:00 the evening before at UTC-5
+    pytest.param(f"datetime.datetime(2024, 3, 5, 1, 0, tzinfo={UTC}), "
+                 f"datetime.datetime(2024, 3, 4, 20, 7, tzinfo={NEW_YORK_WINTER})", id="aware"),
+])
+def test_a_range_holds_the_same_ticks_in_every_time_zone(env, bounds):
+    from kit import isolated
+    runs = {}
+    for zone in ("CST-8", "UTC0", "EST5EDT"):
+        code = ZONE_RUN.format(bounds=bounds, auth=AUTH, md_url=env.md_url, symbol=SYMBOL)
+        outcome = isolated.run_snippet(code, env={"TZ": zone, "PXLIB_STANDIN_CONFIG": env.config_path})
+        assert outcome.returncode == 0, outcome.describe()
+        runs[zone] = outcome.stdout.strip().splitlines()[-1]
+    assert runs["UTC0"] == runs["CST-8"] and runs["EST5EDT"] == runs["CST-8"]
+    # the first quote is the last tick before the start; then the ticks of 09:00 to 09:07 China time
+    seen = json.loads(runs["CST-8"])
+    assert seen[1:] == ["2024-03-05 09:00:00.500000", "2024-03-05 09:03:00.000000", "2024-03-05 09:06:00.000000"]
+    assert seen[0] < "2024-03-05 09:00:00"

@@ -4,6 +4,7 @@ import datetime
 import json
 import os
 import re
+import threading
 import time
 
 import pytest
@@ -195,3 +196,24 @@ def test_close_releases_every_tick_file(env, tmp_path):
     assert descriptors_under(md_url) == len(instruments)  # one file per fed symbol while it runs
     api.close()
     assert descriptors_under(md_url) == 0  # the api object is still referenced: close alone released them
+
+
+def test_live_a_symbol_nothing_can_feed_fails_at_once_and_a_push_file_lets_it_wait_for_its_first_push(env, tmp_path):
+    md_url = write_set(tmp_path / "set")  # no tick file for SYMBOL, and no push file
+    api = VxApi(VxSim(account_id="live-unfed"), auth=AUTH, _md_url=md_url, disable_print=True)
+    try:
+        for first_wait in (lambda: api.get_quote(SYMBOL), lambda: api.get_tick_serial(SYMBOL, 10),
+                           lambda: api.get_kline_serial(SYMBOL, 60, 10)):
+            expect_at_once(first_wait, SYMBOL, "ticks/DCE.x2409.csv", "push.jsonl")
+        # With a push file the first push may come later: the wait takes it when it comes.
+        open(os.path.join(md_url, "push.jsonl"), "w").close()
+        tick = {"symbol": SYMBOL, "datetime": "2024-03-05 09:00:00", "trading_day": "20240305", "last_price": 3456,
+                "bid_price1": 3455, "bid_volume1": 1, "ask_price1": 3457, "ask_volume1": 1, "volume": 1}
+        pusher = threading.Timer(0.5, lambda: standin.push_event(md_url, tick=tick))
+        pusher.start()
+        try:
+            assert api.get_quote(SYMBOL).last_price == 3456
+        finally:
+            pusher.join()
+    finally:
+        api.close()

@@ -2,6 +2,7 @@
 priorities, changed targets, shared agents, price functions and refused orders, live and in a back-test."""
 import datetime
 import math
+import re
 import signal
 import sys
 import time
@@ -176,14 +177,31 @@ def test_price_function_prices_the_orders_and_nan_waits(api):
     assert order.limit_price == quote.bid_price1 - 1
 
 
+class PriceError(Exception):
+    pass
+
+
+def raise_price_error(direction):
+    raise PriceError(f"no price for {direction}\nsecond line")
+
+
 @pytest.mark.parametrize(
     "balance, price, message",
     [
-        pytest.param(10_000_000.0, lambda direction: 1 / 0, "目标持仓任务价格函数出错, DCE.m2409: ZeroDivisionError",
+        # the function's own error as Python shows it: type and message, no stack of the C++ side
+        pytest.param(10_000_000.0, lambda direction: 1 / 0,
+                     "^目标持仓任务价格函数出错, DCE.m2409: ZeroDivisionError: division by zero$",
                      id="price-function-raises"),
-        pytest.param(10_000_000.0, lambda direction: "cheap", "目标持仓任务价格函数出错, DCE.m2409: Unable to cast",
+        pytest.param(10_000_000.0, raise_price_error,
+                     "^目标持仓任务价格函数出错, DCE.m2409: [\\w.]*PriceError: no price for BUY\nsecond line$",
+                     id="own-exception-class"),
+        pytest.param(10_000_000.0, lambda direction: "cheap",
+                     "^目标持仓任务价格函数出错, DCE.m2409: TypeError: 价格函数须返回数值, 返回了 str: 'cheap'$",
                      id="price-not-a-number"),
-        pytest.param(10_000.0, "ACTIVE", "目标持仓任务下单失败, DCE.m2409: 可用资金不足", id="refused-order"),
+        pytest.param(10_000_000.0, lambda direction: "价" * 300,
+                     "^目标持仓任务价格函数出错, DCE.m2409: TypeError: 价格函数须返回数值, 返回了 str: '价{66}\\.\\.\\.$",
+                     id="long-result-cut-on-a-character"),
+        pytest.param(10_000.0, "ACTIVE", "^目标持仓任务下单失败, DCE.m2409: 可用资金不足", id="refused-order"),
     ],
 )
 def test_a_failure_is_raised_once_and_stops_the_task_until_a_new_target(env, balance, price, message):
@@ -195,7 +213,8 @@ def test_a_failure_is_raised_once_and_stops_the_task_until_a_new_target(env, bal
         with pytest.raises(RuntimeError) as raised:
             for _ in range(50):
                 api.wait_update(time.time() + 0.2)
-        assert str(raised.value).startswith(message)
+        assert re.match(message, str(raised.value)), str(raised.value)
+        assert "At:" not in str(raised.value)
         sent = len(api.get_order())
         # raised once: the next updates that change anything raise nothing, and the stopped task sends nothing
         env.push_tick(DCE, last_price=quote.last_price, bid_price1=quote.bid_price1, bid_volume1=4,
@@ -308,8 +327,7 @@ def test_a_failure_in_a_back_test_is_raised_once_and_the_back_test_still_ends(en
                 assert len(orders) == 0 and position.pos_long == 0
                 pricing["price"] = lambda direction: quote.ask_price1 if direction == "BUY" else quote.bid_price1
                 task.set_target_volume(2)  # a new target starts it again
-    assert len(errors) == 1 and errors[0].startswith(
-        "目标持仓任务价格函数出错, SHFE.cu2405: ZeroDivisionError: division by zero")
+    assert errors == ["目标持仓任务价格函数出错, SHFE.cu2405: ZeroDivisionError: division by zero"]
     assert position.pos_long == (0 if retarget_at is None else 2)
     assert len(orders) == (0 if retarget_at is None else 1)
 

@@ -1,5 +1,6 @@
 """wait_update and is_changing over pushed ticks: the loop's result, object, field and key-list change tests."""
 import math
+import os
 import time
 
 import pytest
@@ -179,7 +180,9 @@ def test_is_changing_order_and_account_after_fill(env, api):
 
 
 def test_quote_whose_first_wait_timed_out_is_waited_for_again(env, api, import_test_module):
-    # The expired contract has no ticks in the data set, so its first quote never comes on its own.
+    # The expired contract has no ticks in the data set, so its first quote never comes on its own; with a push
+    # file, a push may still feed it, so its first wait waits (without one it would be refused at once).
+    open(os.path.join(env.md_url, "push.jsonl"), "a").close()
     import_test_module("vxsdk2_wait_probe").set_wait_limit(api, 200)
     for _ in range(2):
         with pytest.raises(RuntimeError, match="接收数据超时，请检查客户端及网络是否正常."):
