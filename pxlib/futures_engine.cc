@@ -422,9 +422,8 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   trade.commission = commission;
   trade.unit = order.unit;
   if (history_) history_->Append({future::kHistoryTrade, TradeHistoryText(trade), now});
-  new_notices_.push_back(
-      {order.key, FillNotice(order.order_id, order.Symbol(), std::string(DirectionText(order.direction)) + OffsetText(order.offset),
-                             volume, "手", price)});
+  const std::string action = std::string(DirectionText(order.direction)) + OffsetText(order.offset);
+  new_notices_.push_back({order.key, FillNotice(order.order_id, order.Symbol(), action, volume, "手", price)});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
