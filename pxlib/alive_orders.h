@@ -25,18 +25,15 @@ TradeOutcome CancelAliveOrder(OrderMap& orders, const std::string& key, const st
 }
 
 /// Call `match(order)` for every ALIVE order (keys in `alive`, orders in `orders`) accepted before run `run`, in
-/// key order; return whether any call returned true. An order accepted in this run waits for the next one.
+/// key order. An order accepted in this run waits for the next one.
 template <class OrderMap, class Match>
-bool MatchAliveOrders(const std::set<std::string>& alive, OrderMap& orders, uint64_t run, Match&& match) {
-  bool changed = false;
+void MatchAliveOrders(const std::set<std::string>& alive, OrderMap& orders, uint64_t run, Match&& match) {
   // Fills and expiries leave the alive set while it is walked: walk a copy.
   const std::vector<std::string> keys(alive.begin(), alive.end());
   for (const std::string& order_key : keys) {
     auto& order = orders.at(order_key);
-    if (order.insert_run >= run) continue;
-    if (match(order)) changed = true;
+    if (order.insert_run < run) match(order);
   }
-  return changed;
 }
 
 /// End every ALIVE order at the close of the trading day with `finish(order, text)`.

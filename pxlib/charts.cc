@@ -31,8 +31,8 @@ int64_t ChinaMidnightOf(const std::string& day) {
 
 // File `record` under `id` and drop the records more than `kept` ids older than the last.
 template <typename Record>
-void Publish(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int32_t kept,
-             int64_t run_number) {
+void FileChartRecord(ChartNode<Record>& node, int32_t id, std::shared_ptr<const Record> record, int32_t kept,
+                     int64_t run_number) {
   auto& records = node.records->records.first;
   auto& slot = records[id];
   if (!slot) slot = std::make_shared<RecordNode<Record>>();
@@ -276,7 +276,7 @@ void Charts::AppendTick(TickChart& chart, const TickRow& tick, double multiple, 
   record->amount = tick.amount;
   record->open_interest = tick.open_interest;
   // Ticks are only ever appended: a reader never looks at an id twice.
-  Publish<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), chart.kept, run_number);
+  FileChartRecord<TickRecord>(*chart.node, LastId(*chart.node) + 1, std::move(record), chart.kept, run_number);
 }
 
 void Charts::AppendToBar(KlineChart& chart, const BarPiece& piece, int64_t run_number) const {
@@ -315,7 +315,7 @@ void Charts::AppendToBar(KlineChart& chart, const BarPiece& piece, int64_t run_n
     bar->volume = increment;
     bar->open_oi = ClampToInt32(piece.open_interest_first);
     bar->close_oi = ClampToInt32(piece.open_interest_last);
-    Publish<KlineRecord>(*chart.node, last_id + 1, std::move(bar), chart.kept, run_number);
+    FileChartRecord<KlineRecord>(*chart.node, last_id + 1, std::move(bar), chart.kept, run_number);
     return;
   }
   *bar = *last;
@@ -324,7 +324,7 @@ void Charts::AppendToBar(KlineChart& chart, const BarPiece& piece, int64_t run_n
   bar->close = piece.close;
   bar->volume += increment;
   bar->close_oi = ClampToInt32(piece.open_interest_last);
-  Publish<KlineRecord>(*chart.node, last_id, std::move(bar), chart.kept, run_number);
+  FileChartRecord<KlineRecord>(*chart.node, last_id, std::move(bar), chart.kept, run_number);
 }
 
 }  // namespace pxlib::standin

@@ -19,7 +19,7 @@ constexpr int64_t kNanosPerSecond = 1'000'000'000;
 struct ClockState {
   std::mutex mutex;
   std::optional<ApiClock::Mock> pending_mock;
-  std::vector<std::weak_ptr<const ApiClock>> published;
+  std::vector<std::weak_ptr<const ApiClock>> shown;
 };
 
 ClockState& State() {
@@ -61,7 +61,7 @@ int64_t ClockNow() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (state.pending_mock) return MockNow(*state.pending_mock);
-    for (auto it = state.published.rbegin(); it != state.published.rend() && !newest; ++it) newest = it->lock();
+    for (auto it = state.shown.rbegin(); it != state.shown.rend() && !newest; ++it) newest = it->lock();
   }
   // Read outside the lock: a replay clock calls into its service.
   return newest ? newest->Now() : SystemNow();
@@ -77,18 +77,18 @@ void SetMockClock(int64_t epoch_ns) {
   }
 }
 
-void PublishClock(const std::shared_ptr<const ApiClock>& clock) {
+void ShowClock(const std::shared_ptr<const ApiClock>& clock) {
   if (!clock || !clock->IsOwnClock()) return;
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  state.published.push_back(clock);
+  state.shown.push_back(clock);
 }
 
 void WithdrawClock(const ApiClock* clock) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   // Expired entries go too: their api objects are gone.
-  std::erase_if(state.published, [clock](const std::weak_ptr<const ApiClock>& entry) {
+  std::erase_if(state.shown, [clock](const std::weak_ptr<const ApiClock>& entry) {
     const auto shown = entry.lock();
     return !shown || shown.get() == clock;
   });

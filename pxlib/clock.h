@@ -46,13 +46,13 @@ class ApiClock {
   std::function<int64_t()> replay_time_;
 };
 
-/// Return the process-wide time: the pending mock, else the newest published api clock, else the system clock.
+/// Return the process-wide time: the pending mock, else the newest shown api clock, else the system clock.
 int64_t ClockNow();
 /// Make `epoch_ns` the pending mock (it runs on from this call); 0 drops a mock that no api object took.
 void SetMockClock(int64_t epoch_ns);
 
 /// Show `clock` in the process-wide time while its api object is open (nothing for a system clock).
-void PublishClock(const std::shared_ptr<const ApiClock>& clock);
+void ShowClock(const std::shared_ptr<const ApiClock>& clock);
 /// Stop showing `clock` in the process-wide time; harmless when it is not shown.
 void WithdrawClock(const ApiClock* clock);
 

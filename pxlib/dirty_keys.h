@@ -1,5 +1,5 @@
 // What an engine changed since its changes were last taken: the keys of the states it touched, and the items it
-// appended (fills, notices). The api object publishes whole states, so a key marked twice is published once.
+// appended (fills, notices). The engines file whole states, so a key marked twice is filed once.
 #pragma once
 
 #include <algorithm>

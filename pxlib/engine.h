@@ -55,7 +55,8 @@ class EngineContext {
   /// Return the data root; write records only through `ReplaceRecordAndNotify` (change_path.h), which
   /// keeps publication and the second callbacks right.
   virtual NodeDb& Db() = 0;
-  /// Note that the current pass changed something (the change path does it for you).
+  /// Note that the current pass changed something: the one signal that a pass did. The change path gives it for
+  /// every record it files; call it only for a change that files no record.
   virtual void MarkChanged() = 0;
   /// Remember a second-callback call due after this run's publication, once per (view, node) pair
   /// (used by the change path; `call` runs the view's second callbacks with the node).
@@ -101,9 +102,9 @@ class Engine {
   /// code and text from the outcome; effects made through the change path publish in the same run.
   /// The handler may write the command's own output fields (e.g. the order id of an insert).
   virtual CommandOutcome HandleCommand(EngineContext& context, UserCommand& command) = 0;
-  /// Run one pass after commands and market data: matching, settlement, agents. Return true when
-  /// anything changed.
-  virtual bool Step(EngineContext& context) = 0;
+  /// Run one pass after commands and market data: matching, settlement, agents. What it changes reaches the
+  /// tables through the change path, which marks the pass changed.
+  virtual void Step(EngineContext& context) = 0;
   /// Note a new instrument record of a fed symbol, filed in this pass before `Step` runs.
   virtual void OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) {
     (void)context;
@@ -116,12 +117,9 @@ class Engine {
   virtual std::shared_ptr<AccountHisStore> GetAccountHisStore() { return nullptr; }
   /// Return the trading-unit store this engine keeps, or null (as above).
   virtual std::shared_ptr<TradingUnitStore> GetTradingUnitStore() { return nullptr; }
-  /// Settle the open trading day at the end of a replay, writing its snapshot to the history; return true
-  /// when anything changed. Called once, in the run that finishes the replay.
-  virtual bool SettleOpenDay(EngineContext& context) {
-    (void)context;
-    return false;
-  }
+  /// Settle the open trading day at the end of a replay, writing its snapshot to the history; what it changes
+  /// goes through the change path. Called once, in the run that finishes the replay.
+  virtual void SettleOpenDay(EngineContext& context) { (void)context; }
   /// Stop for good: the api object closes. Later calls do not come.
   virtual void Close() {}
 };

@@ -46,7 +46,7 @@ constexpr const char* kTooManyHandsText = "持仓数量超出上限";
 }  // namespace
 
 std::string PositionKeyOf(const std::string& key, int32_t unit, const std::string& symbol) {
-  // Built in one piece: this runs for every position published.
+  // Built in one piece: this runs for every position filed.
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, unit).ptr;
   std::string text;
@@ -327,8 +327,8 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
   TouchAccount(order.key, order.unit);
 }
 
-bool FuturesEngine::Match(uint64_t run, int64_t now) {
-  return MatchAliveOrders(alive_, orders_, run, [&](OrderState& order) {
+void FuturesEngine::Match(uint64_t run, int64_t now) {
+  MatchAliveOrders(alive_, orders_, run, [&](OrderState& order) {
     const QuoteState* quote = FindQuote(order.Symbol());
     double price = kNaN;
     if (quote) {
@@ -342,11 +342,9 @@ bool FuturesEngine::Match(uint64_t run, int64_t now) {
     }
     if (std::isfinite(price)) {
       Fill(order, price, now);
-      return true;
+    } else if (order.time_condition == future::kTimeIoc) {
+      Finish(order, "已撤单: 即时成交剩余指令未成交");
     }
-    if (order.time_condition != future::kTimeIoc) return false;
-    Finish(order, "已撤单: 即时成交剩余指令未成交");
-    return true;
   });
 }
 
@@ -424,9 +422,8 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   trade.commission = commission;
   trade.unit = order.unit;
   if (history_) history_->Append({future::kHistoryTrade, TradeHistoryText(trade), now});
-  new_notices_.push_back(
-      {order.key, FillNotice(order.order_id, order.Symbol(), std::string(DirectionText(order.direction)) + OffsetText(order.offset),
-                             volume, "手", price)});
+  const std::string action = std::string(DirectionText(order.direction)) + OffsetText(order.offset);
+  new_notices_.push_back({order.key, FillNotice(order.order_id, order.Symbol(), action, volume, "手", price)});
   new_trades_.push_back(std::move(trade));
 
   order.volume_left = 0;
@@ -647,11 +644,11 @@ void FuturesEngine::TakeChanges(FuturesChanges& changes) {
     SyncUnitFile(entry->second);
     changes.positions.push_back(entry->second);
   });
-  // Funds are derived figures: publish only those that moved, so an idle pass changes nothing.
+  // Funds are derived figures: file only those that moved, so an idle pass changes nothing.
   dirty_funds_.TakeEach([&](const FundsKey& unit_key) {
     AccountEntry& account = *unit_key.first;
     FundsState funds = FundsOf(account.first, account.second, unit_key.second);
-    auto [it, first] = account.second.published_funds.try_emplace(unit_key.second, funds);
+    auto [it, first] = account.second.filed_funds.try_emplace(unit_key.second, funds);
     if (!first && SameFunds(it->second, funds)) return;
     it->second = funds;
     changes.funds.push_back(std::move(funds));

@@ -81,8 +81,8 @@ class FuturesEngine {
                              std::string* order_id);
   /// Cancel an ALIVE order of an account.
   TradeOutcome CancelOrder(const std::string& key, const std::string& order_id);
-  /// Fill or expire the ALIVE orders accepted before run `run`; return whether anything happened.
-  bool Match(uint64_t run, int64_t now);
+  /// Fill or expire the ALIVE orders accepted before run `run`; what happened shows in `TakeChanges`.
+  void Match(uint64_t run, int64_t now);
   /// Settle the trading day: finish ALIVE orders, write a snapshot, roll today's hands into history.
   void Settle(const std::string& trading_day, int64_t now);
   /// Add every symbol with an ALIVE order or held hands.
@@ -130,8 +130,8 @@ class FuturesEngine {
     LoginStatus login;
     // The account's positions by table key: funds sum them in the order of the whole table.
     std::map<std::string, PositionState*> positions;
-    // The funds last published per unit: a record is filed again only when a figure moved.
-    std::map<int32_t, FundsState> published_funds;
+    // The funds last filed per unit: a record is filed again only when a figure moved.
+    std::map<int32_t, FundsState> filed_funds;
   };
   using PositionMap = std::map<std::string, PositionState>;  // key|unit|symbol
   using PositionEntry = PositionMap::value_type;

@@ -452,9 +452,9 @@ bool MarketData::Feed(EngineContext& context, const std::string& symbol, FeedSta
   record->average = !std::isnan(tick.average) ? tick.average
                     : tick.volume > 0       ? tick.amount / static_cast<double>(tick.volume) / multiple
                                             : kNaN;
-  std::shared_ptr<const md::Instrument> published = record;
-  ReplaceRecordAndNotify<md::Instrument>(context, symbol, published);
-  updated.push_back(std::move(published));
+  std::shared_ptr<const md::Instrument> filed = record;
+  ReplaceRecordAndNotify<md::Instrument>(context, symbol, filed);
+  updated.push_back(std::move(filed));
   return true;
 }
 

@@ -162,8 +162,8 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
   dirty_funds_.Mark(order.key);
 }
 
-bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
-  return MatchAliveOrders(alive_, orders_, run, [&](StockOrderState& order) {
+void SecuritiesEngine::Match(uint64_t run, int64_t now) {
+  MatchAliveOrders(alive_, orders_, run, [&](StockOrderState& order) {
     auto quote = quotes_.find(order.Symbol());
     double price = kNaN;
     if (quote != quotes_.end()) {
@@ -174,11 +174,9 @@ bool SecuritiesEngine::Match(uint64_t run, int64_t now) {
     }
     if (std::isfinite(price)) {
       Fill(order, price, now);
-      return true;
+    } else if (order.IsMarket()) {
+      Finish(order, "已撤单: 市价委托无对手价");
     }
-    if (!order.IsMarket()) return false;
-    Finish(order, "已撤单: 市价委托无对手价");
-    return true;
   });
 }
 

@@ -141,8 +141,8 @@ class SecuritiesEngine {
                            std::string* order_id);
   /// Cancel an ALIVE order.
   TradeOutcome CancelOrder(const std::string& key, const std::string& order_id);
-  /// Fill or expire the ALIVE orders accepted before run `run`; return whether anything happened.
-  bool Match(uint64_t run, int64_t now);
+  /// Fill or expire the ALIVE orders accepted before run `run`; what happened shows in `TakeChanges`.
+  void Match(uint64_t run, int64_t now);
   /// End the trading day: finish ALIVE orders, today's shares become history.
   void Settle(const std::string& trading_day);
   /// Add every symbol with an ALIVE order or held hands.

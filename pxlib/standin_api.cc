@@ -90,7 +90,7 @@ StandinApi::StandinApi(const VxApiOptions& options, Configuration config, fieldl
     market_->SetReplayRange(replay_->start_ns(), replay_->end_ns());
     clock_->FollowReplay([replay = replay_] { return replay->clock_ns(); });
   }
-  PublishClock(clock_);
+  ShowClock(clock_);
 }
 
 StandinApi::~StandinApi() { Close(); }
@@ -228,7 +228,7 @@ bool StandinApi::RunPass() {
   }
   updated_.clear();  // the records are not held past the pass
   for (const auto& engine : engines_) {
-    if (engine->Step(*this)) pass_changed_ = true;
+    engine->Step(*this);
   }
   StepExtensions();
   return finished_any;
@@ -308,7 +308,7 @@ bool StandinApi::RunOnce(int64_t timeout_ms) {
 
 void StandinApi::FinishReplay() {
   for (const auto& engine : engines_) {
-    if (engine->SettleOpenDay(*this)) pass_changed_ = true;
+    engine->SettleOpenDay(*this);
   }
   EndRun();
   replay_->Finish();

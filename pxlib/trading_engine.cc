@@ -18,7 +18,7 @@ CommandOutcome OutcomeOf(const TradeOutcome& outcome) {
 
 // The futures and the securities login records carry the same two flags.
 template <class Record>
-void PublishLogins(EngineContext& context, const std::vector<LoginStatus>& logins) {
+void FileLogins(EngineContext& context, const std::vector<LoginStatus>& logins) {
   for (const LoginStatus& login : logins) {
     auto record = std::make_shared<Record>();
     record->connected = login.connected;
@@ -83,7 +83,7 @@ std::vector<int32_t> TradingEngine::CommandIds() const {
 CommandOutcome TradingEngine::HandleCommand(EngineContext& context, UserCommand& command) {
   CommandOutcome outcome = command.command_id >= kSecurityReqLoginId ? HandleSecurities(context, command)
                                                        : HandleFutures(context, command);
-  Publish(context);
+  FileChanges(context);
   return outcome;
 }
 
@@ -200,7 +200,7 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
   if (!quote_day.empty() && quote_day > trading_day_) {
     if (!trading_day_.empty()) {
       SettleDay(context.IsBacktest() ? calendar::SettlementTimeOf(trading_day_).value_or(0) : context.Now());
-      Publish(context);
+      FileChanges(context);
     }
     trading_day_ = quote_day;
   }
@@ -232,7 +232,7 @@ void TradingEngine::SettleDay(int64_t at) {
   securities_.Settle(trading_day_);
 }
 
-bool TradingEngine::Step(EngineContext& context) {
+void TradingEngine::Step(EngineContext& context) {
   NoteReplayStart(context);
   const int64_t now = context.Now();
   // The latest quotes first: a settlement in this step prices the day with them.
@@ -246,9 +246,9 @@ bool TradingEngine::Step(EngineContext& context) {
     if (settles_at != 0 && now >= settles_at) SettleDay(settles_at);
   }
   const uint64_t run = static_cast<uint64_t>(context.RunNumber());
-  bool changed = futures_.Match(run, now);
-  changed = securities_.Match(run, now) || changed;
-  return Publish(context) || changed;
+  futures_.Match(run, now);
+  securities_.Match(run, now);
+  FileChanges(context);
 }
 
 void TradingEngine::SettlePassedDays(EngineContext& context, int64_t now) {
@@ -266,10 +266,10 @@ void TradingEngine::SettlePassedDays(EngineContext& context, int64_t now) {
   }
 }
 
-bool TradingEngine::SettleOpenDay(EngineContext& context) {
+void TradingEngine::SettleOpenDay(EngineContext& context) {
   // A replay that ends before the day's settlement hour closes the day at its end.
   SettleDay(context.Now());
-  return Publish(context);
+  FileChanges(context);
 }
 
 void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
@@ -277,27 +277,25 @@ void TradingEngine::CollectFedSymbols(std::set<std::string>& symbols) const {
   securities_.CollectSymbols(symbols);
 }
 
-bool TradingEngine::Publish(EngineContext& context) {
+void TradingEngine::FileChanges(EngineContext& context) {
   const bool futures_changed = futures_.HasChanges();
   const bool securities_changed = securities_.HasChanges();
-  if (!futures_changed && !securities_changed) return false;
-  // The lists leave their members while in use: a publication started by this one gets fresh ones.
+  if (!futures_changed && !securities_changed) return;
+  // The lists leave their members while in use: a filing started by this one gets fresh ones.
   FuturesChanges changes = std::move(futures_changes_);
   StockChanges stock = std::move(stock_changes_);
   if (futures_changed) futures_.TakeChanges(changes);
   if (securities_changed) securities_.TakeChanges(stock);
-  const bool filed = !changes.empty() || !stock.empty();
-  if (filed) File(context, changes, stock);
+  if (!changes.empty() || !stock.empty()) FileRecords(context, changes, stock);
   changes.clear();
   stock.clear();
   futures_changes_ = std::move(changes);
   stock_changes_ = std::move(stock);
-  return filed;
 }
 
-void TradingEngine::File(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock) {
+void TradingEngine::FileRecords(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock) {
   NodeDb& db = context.Db();
-  PublishLogins<future::LoginState>(context, changes.logins);
+  FileLogins<future::LoginState>(context, changes.logins);
   for (const RateState& rate : changes.rates) {
     ReplaceRecordAndNotify<future::RateRecord>(context, rate.key + "|" + rate.instrument_id, RateRecordOf(rate));
   }
@@ -316,7 +314,7 @@ void TradingEngine::File(EngineContext& context, const FuturesChanges& changes, 
     ReplaceRecordAndNotify<future::Account>(context, funds.key + "|" + std::to_string(funds.unit) + "|CNY",
                                             AccountRecord(funds));
   }
-  PublishLogins<security::LoginState>(context, stock.logins);
+  FileLogins<security::LoginState>(context, stock.logins);
   for (const StockOrderState& order : stock.orders) {
     ReplaceRecordAndNotify<security::Order>(context, OrderKeyOf(order.key, order.order_id),
                                             StockOrderRecord(order, db.GetNode<md::Instrument>(order.Symbol())));

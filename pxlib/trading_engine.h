@@ -25,10 +25,10 @@ class TradingEngine : public Engine {
 
   std::vector<int32_t> CommandIds() const override;
   CommandOutcome HandleCommand(EngineContext& context, UserCommand& command) override;
-  bool Step(EngineContext& context) override;
+  void Step(EngineContext& context) override;
   void OnInstrumentUpdated(EngineContext& context, const std::shared_ptr<const md::Instrument>& record) override;
   void CollectFedSymbols(std::set<std::string>& symbols) const override;
-  bool SettleOpenDay(EngineContext& context) override;
+  void SettleOpenDay(EngineContext& context) override;
   std::shared_ptr<AccountHisStore> GetAccountHisStore() override { return history_; }
   std::shared_ptr<TradingUnitStore> GetTradingUnitStore() override { return units_; }
 
@@ -50,10 +50,10 @@ class TradingEngine : public Engine {
   void SettleDay(int64_t at);
   // Remember where a replay starts: days that closed before it are history, not part of the run.
   void NoteReplayStart(EngineContext& context);
-  // File what the engines changed; true when anything was filed.
-  bool Publish(EngineContext& context);
+  // File what the engines changed into the tables (the run's end publishes it to the views).
+  void FileChanges(EngineContext& context);
   // File the records of the changes taken, then the notices.
-  void File(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock);
+  void FileRecords(EngineContext& context, const FuturesChanges& changes, const StockChanges& stock);
   // Return the settlement time of the open day (0 when it has none), computed once per day.
   int64_t OpenDaySettlement();
 
@@ -75,7 +75,7 @@ class TradingEngine : public Engine {
   std::map<std::string, std::shared_ptr<const md::Instrument>> taken_;
   // The table keys of records whose key is not their "exchange.instrument" symbol, by that symbol.
   std::map<std::string, std::string> table_keys_;
-  // Lists a publication fills, kept empty between publications so that their room is reused.
+  // Lists a filing fills, kept empty between filings so that their room is reused.
   FuturesChanges futures_changes_;
   StockChanges stock_changes_;
 };

@@ -25,7 +25,7 @@ int64_t SettlementTime(const std::string& day) { return calendar::SettlementTime
 class FakeContext : public EngineContext {
  public:
   NodeDb& Db() override { return db_; }
-  void MarkChanged() override {}
+  void MarkChanged() override { ++changes_marked; }
   void QueueSecondCallback(const void*, const void*, std::function<void()>) override {}
   std::shared_ptr<const md::Instrument> Instrument(const std::string& symbol) const override {
     auto node = db_.GetNode<md::Instrument>(symbol);
@@ -46,6 +46,7 @@ class FakeContext : public EngineContext {
   int64_t now = 0;
   int64_t run = 1;
   bool backtest = true;
+  int changes_marked = 0;  // passes the engine said changed something, by the change path or itself
   std::vector<std::string> notices;
   std::vector<std::string> notice_keys;  // the account of each notice, "" for every account
 
@@ -241,7 +242,9 @@ TEST_F(HeldPosition, AQuoteNothingRefersToPublishesNothingYetReachesTheNextOrder
   FeedRecord(copper(70000, 5000));
   FeedRecord(copper(71000, 8000));
   ++context_.run;
-  EXPECT_FALSE(engine_.Step(context_));
+  const int marked = context_.changes_marked;
+  engine_.Step(context_);
+  EXPECT_EQ(context_.changes_marked, marked);
   EXPECT_EQ(Funds(), funds);
   EXPECT_EQ(Position(), position);
   EXPECT_EQ(context_.notices.size(), notices);
