@@ -100,17 +100,61 @@ std::string SnapshotHistoryText(int64_t datetime, const std::vector<FundsState>&
   return buffer.GetString();
 }
 
-void AccountHistory::Append(HistoryEntry entry) {
+void AccountHistory::Append(HistoryEntry entry) { Insert({entry.kind, entry.time, std::move(entry.text)}); }
+
+void AccountHistory::AppendTrade(const TradeState& trade, int64_t time) {
+  StoredTrade stored;
+  stored.key = NameIndex(trade.key);
+  stored.exchange_id = NameIndex(trade.exchange_id);
+  stored.instrument_id = NameIndex(trade.instrument_id);
+  stored.seqno = trade.seqno;
+  stored.order_id = trade.order_id;
+  stored.exchange_trade_id = trade.exchange_trade_id;
+  stored.direction = trade.direction;
+  stored.offset = trade.offset;
+  stored.volume = trade.volume;
+  stored.price = trade.price;
+  stored.trade_date_time = trade.trade_date_time;
+  stored.commission = trade.commission;
+  Insert({future::kHistoryTrade, time, std::move(stored)});
+}
+
+uint32_t AccountHistory::NameIndex(const std::string& name) {
+  const auto [it, added] = name_indices_.try_emplace(name, static_cast<uint32_t>(names_.size()));
+  if (added) names_.push_back(name);
+  return it->second;
+}
+
+void AccountHistory::Insert(Stored stored) {
   // Entries mostly arrive in time order; upper_bound keeps equal times in arrival order.
-  auto at = std::upper_bound(entries_.begin(), entries_.end(), entry.time,
-                             [](int64_t time, const HistoryEntry& e) { return time < e.time; });
-  entries_.insert(at, std::move(entry));
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), stored.time,
+                             [](int64_t time, const Stored& e) { return time < e.time; });
+  entries_.insert(at, std::move(stored));
+}
+
+HistoryEntry AccountHistory::Render(const Stored& stored) const {
+  if (const auto* text = std::get_if<std::string>(&stored.content)) return {stored.kind, *text, stored.time};
+  const auto& fill = std::get<StoredTrade>(stored.content);
+  TradeState trade;
+  trade.key = names_[fill.key];
+  trade.exchange_id = names_[fill.exchange_id];
+  trade.instrument_id = names_[fill.instrument_id];
+  trade.seqno = fill.seqno;
+  trade.order_id = fill.order_id;
+  trade.exchange_trade_id = fill.exchange_trade_id;
+  trade.direction = fill.direction;
+  trade.offset = fill.offset;
+  trade.volume = fill.volume;
+  trade.price = fill.price;
+  trade.trade_date_time = fill.trade_date_time;
+  trade.commission = fill.commission;
+  return {stored.kind, TradeHistoryText(trade), stored.time};
 }
 
 std::vector<HistoryEntry> AccountHistory::Load(int64_t start, int64_t end) const {
   std::vector<HistoryEntry> out;
-  for (const HistoryEntry& e : entries_) {
-    if (e.time >= start && e.time <= end) out.push_back(e);
+  for (const Stored& e : entries_) {
+    if (e.time >= start && e.time <= end) out.push_back(Render(e));
   }
   return out;
 }

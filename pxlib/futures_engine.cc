@@ -169,7 +169,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
                                           uint64_t run, std::string* order_id) {
   ++order_sequence_;
   const std::string digits = Digits8(order_sequence_);
-  const std::string id = "PX" + digits;
+  const std::string id = kOrderIdPrefix + digits;
   if (order_id) *order_id = id;
   const std::string symbol = request.exchange_id + "." + request.instrument_id;
 
@@ -287,8 +287,9 @@ TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text)
 }
 
 TradeOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
-  return CancelAliveOrder(orders_, key, order_id,
-                          [this](OrderState& order, const char* text) { Finish(order, text); });
+  return CancelAliveOrder(
+      orders_, key, order_id, [this](OrderState& order, const char* text) { Finish(order, text); },
+      [&] { return finished_.Has(key, order_id); });
 }
 
 void FuturesEngine::ReleaseFrozen(OrderState& order) {
@@ -421,7 +422,7 @@ void FuturesEngine::Fill(OrderState& order, double price, int64_t now) {
   trade.trade_date_time = now;
   trade.commission = commission;
   trade.unit = order.unit;
-  if (history_) history_->Append({future::kHistoryTrade, TradeHistoryText(trade), now});
+  if (history_) history_->AppendTrade(trade, now);
   const std::string action = std::string(DirectionText(order.direction)) + OffsetText(order.offset);
   new_notices_.push_back({order.key, FillNotice(order.order_id, order.Symbol(), action, volume, "手", price)});
   new_trades_.push_back(std::move(trade));
@@ -640,6 +641,13 @@ void FuturesEngine::TakeChanges(FuturesChanges& changes) {
   dirty_logins_.TakeEach([&](const std::string& key) { changes.logins.push_back(accounts_.at(key).login); });
   dirty_rates_.TakeStates(rates_, changes.rates);
   dirty_orders_.TakeStates(orders_, changes.orders);
+  // A finished order's last state is filed now and nothing changes it again: the tables keep what a strategy
+  // reads; the engine keeps only the fact, for a later cancel.
+  for (const OrderState& order : changes.orders) {
+    if (order.status == future::kOrderAlive) continue;
+    finished_.Add(order.key, order.order_id);
+    orders_.erase(OrderKeyOf(order.key, order.order_id));
+  }
   dirty_positions_.TakeEach([&](const PositionEntry* entry) {
     SyncUnitFile(entry->second);
     changes.positions.push_back(entry->second);

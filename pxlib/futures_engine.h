@@ -13,6 +13,7 @@
 #include "pxlib/account_history.h"
 #include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
+#include "pxlib/finished_orders.h"
 #include "pxlib/futures_model.h"
 #include "pxlib/symbol_uses.h"
 #include "pxlib/trading_unit_file.h"
@@ -47,6 +48,8 @@ class FuturesEngine {
  public:
   /// Starting balance of a local simulated account and of identity users without a configured balance.
   static constexpr double kDefaultBalance = 10'000'000;
+  /// Order ids are this prefix and eight digits.
+  static constexpr const char* kOrderIdPrefix = "PX";
 
   /// Create an engine writing unit data to `units` and history to `history` (both may be null).
   FuturesEngine(TradingUnitFile* units, AccountHistory* history);
@@ -100,7 +103,7 @@ class FuturesEngine {
   FundsState Funds(const std::string& key, int32_t unit) const;
   /// Return a position, or null.
   const PositionState* FindPosition(const std::string& key, int32_t unit, const std::string& symbol) const;
-  /// Return an order, or null.
+  /// Return an ALIVE order, or a finished one whose change was not taken yet; null for any other.
   const OrderState* FindOrder(const std::string& key, const std::string& order_id) const;
   /// Tell whether anything changed since the last `TakeChanges`.
   bool HasChanges() const;
@@ -171,7 +174,8 @@ class FuturesEngine {
   AccountMap accounts_;
   std::map<std::string, QuoteState> quotes_;
   std::map<std::string, RateState> rates_;          // key|instrument id
-  std::map<std::string, OrderState> orders_;        // key|order id
+  std::map<std::string, OrderState> orders_;        // key|order id, until a finished order's change is taken
+  FinishedOrders finished_{kOrderIdPrefix};         // the finished orders taken out of orders_
   std::set<std::string> alive_;                     // keys of the ALIVE orders
   PositionMap positions_;
   SymbolUses<PositionEntry> uses_;  // positions under every account and unit, and ALIVE orders, by symbol
