@@ -1,6 +1,11 @@
 // Account history: exact entry texts, time order, range loads, grouping and selection by kind.
 #include "pxlib/account_history.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace pxlib::standin {
@@ -64,6 +69,54 @@ TEST(AccountHistory, GroupTakesConsecutiveRunsAndSelectTakesAll) {
   // The first record is judged against itself.
   auto after_same = [](int a, int b) { return a == b; };
   EXPECT_EQ(SelectTaken(std::vector<int>{8, 3, 3}, after_same), (std::vector<int>{8, 3}));
+}
+
+TEST(AccountHistory, FillsKeptAsFiguresLoadAsTheirTextAmongOtherEntries) {
+  const auto fill = [](int32_t seqno, const std::string& key, const std::string& exchange, const std::string& id,
+                       int32_t direction, int32_t offset, double price) {
+    TradeState t;
+    t.key = key;
+    t.seqno = seqno;
+    t.exchange_trade_id = "TR0000000" + std::to_string(seqno);
+    t.order_id = "PX0000000" + std::to_string(seqno);
+    t.exchange_id = exchange;
+    t.instrument_id = id;
+    t.direction = direction;
+    t.offset = offset;
+    t.volume = seqno * 2;
+    t.price = price;
+    t.trade_date_time = 1'709'600'000'000'000'000 + seqno;
+    t.commission = 0.25 * seqno;
+    return t;
+  };
+  // Two accounts and instruments sharing held texts, a NaN price, every offset the text names apart.
+  const std::vector<TradeState> fills = {
+      fill(1, "alice", "DCE", "m2409", future::kBuy, future::kOpen, 3001.5),
+      fill(2, "bob", "SHFE", "cu2405", future::kSell, future::kCloseToday, 70000),
+      fill(3, "alice", "SHFE", "m2409", future::kSell, future::kCloseYesterday, std::nan("")),
+      fill(4, "alice-with-a-key-longer-than-short", "DCE", "cu2405", future::kBuy, future::kClose, 1e-7),
+  };
+  AccountHistory history;
+  history.Append({future::kHistorySnapshot, "s20", 20});
+  history.AppendTrade(fills[0], 20);  // equal times keep arrival order
+  history.AppendTrade(fills[1], 5);
+  history.Append({future::kHistoryTrade, "t20", 20});
+  history.AppendTrade(fills[2], 30);
+  history.AppendTrade(fills[3], 10);
+  const std::vector<std::pair<int32_t, std::string>> expected = {
+      {future::kHistoryTrade, TradeHistoryText(fills[1])}, {future::kHistoryTrade, TradeHistoryText(fills[3])},
+      {future::kHistorySnapshot, "s20"},                   {future::kHistoryTrade, TradeHistoryText(fills[0])},
+      {future::kHistoryTrade, "t20"},                      {future::kHistoryTrade, TradeHistoryText(fills[2])},
+  };
+  std::vector<std::pair<int32_t, std::string>> loaded;
+  std::vector<int64_t> times;
+  for (const HistoryEntry& e : history.Load(0, 100)) {
+    loaded.emplace_back(e.kind, e.text);
+    times.push_back(e.time);
+  }
+  EXPECT_EQ(loaded, expected);
+  EXPECT_EQ(times, (std::vector<int64_t>{5, 10, 20, 20, 20, 30}));
+  EXPECT_EQ(history.Load(10, 20).size(), 4u);
 }
 
 }  // namespace
