@@ -1,6 +1,8 @@
 // The text of a Python error; see python_error_text.h.
 #include "api/python_error_text.h"
 
+#include "accounts/held_interrupt.h"
+
 namespace VxSdk2 {
 
 namespace py = pybind11;
@@ -13,7 +15,9 @@ std::string PythonErrorText(const py::error_already_set& error) {
     for (const auto& line : lines) text += line.cast<std::string>();
     while (!text.empty() && text.back() == '\n') text.pop_back();
     if (!text.empty()) return text;
-  } catch (const py::error_already_set&) {
+  } catch (const py::error_already_set& failure) {
+    // Ctrl-C while the text was made is the user's, not part of the error's text.
+    if (IsInterrupt(failure)) throw;
     // The formatter itself failed (an exception whose str() raises): fall back to pybind11's text below.
   }
   // pybind11 appends the stack after a blank line and "At:"; the first part is type and message.

@@ -46,7 +46,9 @@ std::string NotANumberText(const py::object& result) {
       shown = shown.substr(0, cut) + "...";
     }
     text += ": " + shown;
-  } catch (const py::error_already_set&) {
+  } catch (const py::error_already_set& failure) {
+    // Ctrl-C while repr() ran is the user's interrupt, not part of the text.
+    if (IsInterrupt(failure)) throw;
     // Its repr() raised: the type alone says enough.
   }
   return text;
@@ -61,22 +63,31 @@ pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(py::objec
     py::gil_scoped_acquire gil;
     // The strategy is being stopped: the rest of the library's run asks Python nothing more.
     if (InterruptHeld()) return kWait;
+    // Ctrl-C in the function, or while its failure's text is made, would otherwise become the task's failure,
+    // which a strategy that catches RuntimeError goes on from: the strategy could not be stopped.
+    std::string failure;
     try {
       const py::object result = guarded->get()(direction == pxlib::future::kBuy ? "BUY" : "SELL");
       try {
         return result.cast<double>();
       } catch (const py::cast_error&) {
-        throw std::runtime_error(NotANumberText(result));
+        failure = NotANumberText(result);
       }
     } catch (py::error_already_set& error) {
+      if (IsInterrupt(error)) {
+        HoldInterrupt(error);
+        return kWait;
+      }
       // The failure reaches the strategy later, from wait_update: it says what the function raised, not
       // pybind11's dump of the C++ stack the error passed through.
-      if (!IsInterrupt(error)) throw std::runtime_error(PythonErrorText(error));
-      // Ctrl-C in the function would otherwise become the task's failure, which a strategy that catches
-      // RuntimeError goes on from: the strategy could not be stopped.
-      HoldInterrupt(error);
-      return kWait;
+      try {
+        failure = PythonErrorText(error);
+      } catch (py::error_already_set& interrupt) {
+        HoldInterrupt(interrupt);
+        return kWait;
+      }
     }
+    throw std::runtime_error(failure);
   };
 }
 

@@ -19,8 +19,8 @@ class VxPythonApi;
 /// callable is released under the GIL too, whichever thread lets the function go. A Python error or a result
 /// that is not a number is thrown to the caller as std::runtime_error whose text is the Python error's type and
 /// message ("ZeroDivisionError: division by zero"), the task's failure text. An interrupt (KeyboardInterrupt,
-/// SystemExit) is not the function's failure: it is kept for the Python thread to raise as itself
-/// (held_interrupt.h), and the function answers NaN, so the agent waits.
+/// SystemExit) is not the function's failure, nor is one raised while the failure's text is made: it is kept for
+/// the Python thread to raise as itself (held_interrupt.h), and the function answers NaN, so the agent waits.
 pxlib::extension::TargetPosAgent::PriceFunction TargetPosPriceCallback(pybind11::object callable);
 
 /// The object behind the Python class TargetPosTask: shares the api object's agent of (account, symbol, unit).

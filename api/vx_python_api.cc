@@ -12,6 +12,7 @@
 
 #include "accounts/account_kinds.h"
 #include "accounts/gil_requests.h"
+#include "accounts/held_interrupt.h"
 #include "accounts/vx_auth.h"
 #include "api/backtest.h"
 #include "api/debug_log.h"
@@ -97,11 +98,20 @@ VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtes
     RunStockModeSnippet();
   } catch (const py::error_already_set& error) {
     // An interrupt (KeyboardInterrupt, or SystemExit from a signal handler) ends the construction as what it
-    // is; a Python error of a step is a failed construction like any other.
-    const bool interrupted = !error.matches(PyExc_Exception);
-    const std::string text = PythonErrorText(error);
+    // is, also one that comes while the error's text is made; a Python error of a step is a failed construction
+    // like any other.
+    if (IsInterrupt(error)) {
+      Close();
+      throw;
+    }
+    std::string text;
+    try {
+      text = PythonErrorText(error);
+    } catch (const py::error_already_set&) {
+      Close();
+      throw;
+    }
     Close();
-    if (interrupted) throw;
     throw std::runtime_error(text);
   } catch (const std::exception& error) {
     const std::string text = error.what();

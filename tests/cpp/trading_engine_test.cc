@@ -329,6 +329,30 @@ INSTANTIATE_TEST_SUITE_P(BothSides, SettlementOfAHeldSide,
                                          HeldSide{"Short", future::kSell, -1.0, 3000}),
                          [](const testing::TestParamInfo<HeldSide>& info) { return std::string(info.param.name); });
 
+// A position closed down to no hands no longer makes its symbol fed; while the symbol is fed for another reason
+// (a quote asked for), each of its quotes still reaches the position, as it does a held one.
+TEST_F(ReplaySettlement, AFlatPositionFollowsTheQuotesOfItsSymbol) {
+  context_.now = SettlementTime("20240304") + kHour;
+  Feed("20240305", 3000);
+  ASSERT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);
+  ASSERT_EQ(engine_.HandleCommand(context_, *test_support::LimitBuyOpen("sim", "DCE.m2409", 1, 3100)).error_code, 0);
+  Pass();
+  auto close = test_support::LimitBuyOpen("sim", "DCE.m2409", 1, 2900);
+  close->direction = future::kSell;
+  close->offset = future::kClose;
+  ASSERT_EQ(engine_.HandleCommand(context_, *close).error_code, 0);
+  Pass();
+  const auto position = [&] { return context_.Db().GetNode<future::Position>("sim|0|DCE.m2409")->current; };
+  ASSERT_EQ(position()->long_a.volume_his + position()->long_a.volume_today, 0);
+  ASSERT_DOUBLE_EQ(position()->last_price, 3000);
+
+  for (const double price : {3050.0, 2980.0}) {
+    Feed("20240305", price);
+    Pass();
+    EXPECT_DOUBLE_EQ(position()->last_price, price);
+  }
+}
+
 TEST_F(ReplaySettlement, ARecordFiledUnderAnotherKeyThanItsSymbolStillReachesTheEngines) {
   ASSERT_EQ(engine_.HandleCommand(context_, *test_support::SimLogin("sim")).error_code, 0);
   // Nothing refers to the instrument yet, and an order cannot find it in the table under its symbol.

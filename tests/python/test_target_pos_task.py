@@ -348,10 +348,31 @@ def raise_keyboard_interrupt():
     raise KeyboardInterrupt
 
 
+class InterruptedRepr:
+    """A result that is not a number, and Ctrl-C comes while the failure text shows it."""
+    def __repr__(self):
+        raise KeyboardInterrupt
+
+
+class InterruptedNotesError(Exception):
+    """A failure of the function, and Ctrl-C comes while the failure text is made from it."""
+    @property
+    def __notes__(self):
+        raise KeyboardInterrupt
+
+
+def raise_interrupted_notes_error():
+    raise InterruptedNotesError("no price")
+
+
 @pytest.mark.parametrize("interrupt, raised", [
     pytest.param(interrupt_by_signal, KeyboardInterrupt, id="ctrl-c"),
     pytest.param(raise_keyboard_interrupt, KeyboardInterrupt, id="KeyboardInterrupt"),
     pytest.param(lambda: sys.exit(3), SystemExit, id="SystemExit"),
+    # an interrupt while the text of the function's failure is made is the interrupt, not the failure
+    pytest.param(InterruptedRepr, KeyboardInterrupt, id="ctrl-c-showing-a-result-not-a-number"),
+    pytest.param(raise_interrupted_notes_error, KeyboardInterrupt, id="ctrl-c-showing-an-error",
+                 marks=pytest.mark.skipif(sys.version_info < (3, 11), reason="the formatter reads notes from 3.11")),
 ])
 def test_an_interrupt_in_the_price_function_propagates_as_itself(api, interrupt, raised):
     quote, position = api.get_quote(DCE), api.get_position(DCE)
@@ -359,7 +380,9 @@ def test_an_interrupt_in_the_price_function_propagates_as_itself(api, interrupt,
 
     def price_of(direction):
         if pending:
-            pending.pop()()
+            answer = pending.pop()()
+            if answer is not None:
+                return answer
         return quote.ask_price1 if direction == "BUY" else quote.bid_price1
 
     task = TargetPosTask(api, DCE, price=price_of)

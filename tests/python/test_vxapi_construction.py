@@ -2,6 +2,7 @@
 import gc
 import os
 import re
+import sys
 import weakref
 
 import pytest
@@ -62,6 +63,24 @@ def test_construction_failure_is_runtime_error(env, kwargs, message):
         VxApi(**kwargs)
     assert str(raised.value).startswith(message)
     assert "At:" not in str(raised.value)
+
+
+class InterruptedNotesError(Exception):
+    @property
+    def __notes__(self):
+        raise KeyboardInterrupt
+
+
+class PathOfInterruptedError:
+    def __str__(self):
+        raise InterruptedNotesError("no path today")
+
+
+@pytest.mark.skipif(sys.version_info < (3, 11), reason="the formatter reads notes from 3.11")
+def test_an_interrupt_while_a_failure_is_told_ends_the_construction_as_itself(env):
+    # Ctrl-C that comes while the text of a step's Python error is made is the user's interrupt, not the failure
+    with pytest.raises(KeyboardInterrupt):
+        VxApi(auth=AUTH, debug=PathOfInterruptedError())
 
 
 def test_no_arguments_is_refused_for_missing_auth():

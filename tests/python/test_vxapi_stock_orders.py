@@ -7,6 +7,7 @@ import re
 import subprocess
 import sys
 import textwrap
+import time
 import weakref
 
 import pytest
@@ -92,14 +93,25 @@ def test_market_buy_fills_at_the_ask(api):
     assert trade.price == quote.ask_price1
 
 
-def test_sell_after_buy_flattens_the_position(api):
+def test_sell_after_buy_flattens_the_position(env, api):
     quote = api.get_quote(SYMBOL)
     wait_finished(api, api.insert_order(SYMBOL, "BUY", 300, quote.ask_price1))
     sell = api.insert_order(SYMBOL, "SELL", 300, quote.bid_price1)
     assert sell.direction == "SELL"
     wait_finished(api, sell)
     assert sell.volume_left == 0
-    assert api.get_position(SYMBOL).volume == 0
+    position = api.get_position(SYMBOL)
+    assert position.volume == 0
+    # The flat position keeps following the quote of its subscribed symbol, as a held one does.
+    for price in (quote.last_price + 0.5, quote.last_price - 0.25):
+        env.push_tick(SYMBOL, datetime="2024-03-08 14:59:59", trading_day="20240308", last_price=price,
+                      bid_price1=price - 0.01, bid_volume1=10, ask_price1=price + 0.01, ask_volume1=10, volume=999_999)
+        for _ in range(50):
+            if api.wait_update(time.time() + 0.2) and quote.last_price == price:
+                break
+        assert quote.last_price == price
+        assert position.last_price == price
+        assert (position.market_value, position.hold_profit) == (0.0, 0.0)
 
 
 @pytest.mark.parametrize("by", ["object", "id"])
