@@ -172,23 +172,12 @@ CommandOutcome Charts::Subscribe(EngineContext& context, MarketData& market, con
       }
     } else {
       // Pushed ticks older than the fold's have gone: the file's ticks, older still, would leave a gap, and a bar
-      // that held dropped ticks would be short of them. The chart starts at the first bar the fold holds whole.
-      const int64_t dropped_key = BarKeyOf(*fold->last_dropped, duration);
-      const BarPiece* before = &*fold->last_dropped;
-      bool started = false;
-      for (const auto& piece : fold->pieces) {
-        if (!started && BarKeyOf(piece, duration) <= dropped_key) {
-          before = &piece;
-          continue;
-        }
-        if (!started) {
-          // The day's volume so far, for the first bar's share of it.
-          chart.trading_day = before->trading_day;
-          chart.day_volume = before->last_volume;
-          started = true;
-        }
-        AppendToBar(chart, piece, run);
-      }
+      // that held dropped ticks would be short of them. The chart starts at the first bar the fold holds whole,
+      // which may be one that live ticks have yet to open.
+      chart.partial_bar_key = BarKeyOf(*fold->last_dropped, duration);
+      chart.trading_day = fold->last_dropped->trading_day;  // the day's volume so far, for the first bar's share
+      chart.day_volume = fold->last_dropped->last_volume;
+      for (const auto& piece : fold->pieces) AppendToBar(chart, piece, run);
     }
     chart.node->update_mark = run;
     auto& symbol_node = store.klines.first[symbol];
@@ -286,6 +275,10 @@ void Charts::AppendToBar(KlineChart& chart, const BarPiece& piece, int64_t run_n
       std::max<int64_t>(new_day ? piece.first_volume : piece.first_volume - chart.day_volume, 0) + piece.inner_volume;
   chart.day_volume = piece.last_volume;
   chart.trading_day = piece.trading_day;
+  if (chart.partial_bar_key) {
+    if (BarKeyOf(piece, chart.duration_ns) <= *chart.partial_bar_key) return;
+    chart.partial_bar_key.reset();
+  }
 
   const int32_t last_id = LastId(*chart.node);
   const auto* last_node = last_id >= 0 ? chart.node->records->records.Find(last_id) : nullptr;

@@ -68,6 +68,9 @@ class Charts {
     std::string trading_day;     // trading day of the last tick taken
     int64_t day_volume = 0;      // cumulative volume of that day at the last tick
     int32_t days_in_bar = 0;     // trading days the last bar spans (bars longer than one day)
+    // A chart built after pushed ticks were dropped: the key of the last bar that held dropped ticks. Until a
+    // piece falls in a later bar, pieces only carry the day's volume on; a bar short of ticks is never drawn.
+    std::optional<int64_t> partial_bar_key;
   };
 
   // Ticks of one trading day, in arrival order, that fall into one bar of every period their fold's period

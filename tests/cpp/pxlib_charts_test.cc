@@ -69,14 +69,43 @@ class ChartsTest : public testing::Test {
     EXPECT_EQ(command->status, kCommandFinished);
   }
 
-  // Push tick `index` of SHFE.cu2405: one second apart from 09:00:00 on, priced 1000 + index.
-  void PushNumbered(int index) {
+  // Push tick `index` of SHFE.cu2405 to `api` (the fixture's by default): one second apart from 09:00:00 on,
+  // priced 1000 + index.
+  void PushNumbered(int index, VxApi* api = nullptr) {
     char datetime[32];
     std::snprintf(datetime, sizeof datetime, "2024-03-04 %02d:%02d:%02d", 9 + index / 3600, index / 60 % 60,
                   index % 60);
-    hooks::PushTick(*api_, std::string(R"({"symbol": "SHFE.cu2405", "trading_day": "20240304", "datetime": ")") +
-                               datetime + R"(", "last_price": )" + std::to_string(1000 + index) +
-                               R"(, "volume": )" + std::to_string(index + 1) + "}");
+    hooks::PushTick(api ? *api : *api_,
+                    std::string(R"({"symbol": "SHFE.cu2405", "trading_day": "20240304", "datetime": ")") +
+                        datetime + R"(", "last_price": )" + std::to_string(1000 + index) + R"(, "volume": )" +
+                        std::to_string(index + 1) + "}");
+  }
+
+  // Open a second api object over the same data set: it takes the same pushed ticks (a test hook pushes to one
+  // api object) but can ask for its charts only after them.
+  std::shared_ptr<VxApi> OpenLate() {
+    VxApiOptions options;
+    options.md_url = data_.path().string();
+    return VxApi::Create(options, fieldlog::GetRootLogger());
+  }
+
+  // Ask `api` for a K-line chart of SHFE.cu2405 and run it until the request is answered.
+  static void SubscribeLate(VxApi& api, int64_t duration_ns, int32_t length) {
+    auto command = md::MakeSubscribeChartLatest();
+    command->symbols = {"SHFE.cu2405"};
+    command->chart_id = "late_chart";
+    command->duration_ns = duration_ns;
+    command->length = length;
+    api.SendCommand(command);
+    for (int run = 0; run < 100 && command->status != kCommandFinished; ++run) api.RunOnce(0);
+    ASSERT_EQ(command->error_code, 0);
+  }
+
+  static std::shared_ptr<KlineChartNode> KlineChartOf(VxApi& api, int64_t duration_ns) {
+    const auto* by_symbol = api.GetChartData()->charts->klines.Find("SHFE.cu2405");
+    if (!by_symbol) return nullptr;
+    const auto* node = (*by_symbol)->durations.Find(duration_ns);
+    return node ? *node : nullptr;
   }
 
   std::shared_ptr<TickChartNode> TickChart(const std::string& symbol) {
@@ -85,10 +114,7 @@ class ChartsTest : public testing::Test {
   }
 
   std::shared_ptr<KlineChartNode> KlineChart(const std::string& symbol, int64_t duration_ns) {
-    const auto* by_symbol = api_->GetChartData()->charts->klines.Find(symbol);
-    if (!by_symbol) return nullptr;
-    const auto* node = (*by_symbol)->durations.Find(duration_ns);
-    return node ? *node : nullptr;
+    return symbol == "SHFE.cu2405" ? KlineChartOf(*api_, duration_ns) : nullptr;
   }
 
   template <typename Record>
@@ -330,14 +356,6 @@ struct LateChartCase {
 
 class LateKlineChart : public ChartsTest, public testing::WithParamInterface<LateChartCase> {
  protected:
-  // Open a second api object over the same data set: it takes the same pushed ticks (a test hook pushes to one
-  // api object) but asks for its chart only after them.
-  std::shared_ptr<VxApi> OpenLate() {
-    VxApiOptions options;
-    options.md_url = data_.path().string();
-    return VxApi::Create(options, fieldlog::GetRootLogger());
-  }
-
   static std::string NumberedTick(int index) {
     // 12,000 ticks from 09:00:00 a second apart, two a second between 10:00 and 10:30 (one of them a late one,
     // earlier than the tick before), volume cumulative, on two trading days; prices wander.
@@ -377,19 +395,11 @@ TEST_P(LateKlineChart, HoldsTheBarsOfAChartAskedForBefore) {
   late->RunOnce(0);
   ASSERT_GT(pushed, standin::kLongestSerial);
 
-  auto command = md::MakeSubscribeChartLatest();
-  command->symbols = {"SHFE.cu2405"};
-  command->chart_id = "late_chart";
-  command->duration_ns = param.duration_ns;
-  command->length = param.length;
-  late->SendCommand(command);
-  for (int run = 0; run < 100 && command->status != kCommandFinished; ++run) late->RunOnce(0);
-  ASSERT_EQ(command->error_code, 0);
+  SubscribeLate(*late, param.duration_ns, param.length);
 
   const auto early_chart = KlineChart("SHFE.cu2405", param.duration_ns);
-  const auto* by_symbol = late->GetChartData()->charts->klines.Find("SHFE.cu2405");
-  ASSERT_TRUE(early_chart && by_symbol);
-  const auto late_chart = *(*by_symbol)->durations.Find(param.duration_ns);
+  const auto late_chart = KlineChartOf(*late, param.duration_ns);
+  ASSERT_TRUE(early_chart && late_chart);
   const auto tail = [](const KlineChartNode& chart, int32_t length) {
     std::vector<KlineRecord> bars;
     const int32_t last = chart.summary->Get()->last_id;
@@ -439,6 +449,63 @@ INSTANTIATE_TEST_SUITE_P(
         // more seven-second bars than the seconds kept reach: the newest bars, all of them whole
         LateChartCase{"seven_seconds_beyond_what_is_kept", 7 * kSecond, 1'400, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A chart of a period only the one-second fold serves, asked for after more pushed ticks than the fold keeps, all
+// of them in one bar: that bar is short of the dropped ticks, so the chart holds no bar until live ticks open the
+// next one, which is then the early chart's bar exactly (the day's volume carried across the bar it did not draw).
+TEST_F(ChartsTest, LateChartDrawsNoBarShortOfDroppedTicks) {
+  constexpr int64_t kPeriod = 49'999 * kSecond;
+  Open({{"2024-03-04 08:59:00", "20240304", 999, 998, 1000, 1}});
+  ASSERT_EQ(Subscribe("SHFE.cu2405", kPeriod, 5)->error_code, 0);
+  const auto late = OpenLate();
+  auto quote = std::make_shared<md::SubscribeQuote>();
+  quote->symbols = {"SHFE.cu2405"};
+  late->SendCommand(quote);
+  late->RunOnce(0);
+  const int pushed = standin::kLongestSerial + 1'000;
+  for (int index = 0; index < pushed; ++index) {
+    PushNumbered(index);
+    PushNumbered(index, late.get());
+    if (index % 100 == 99) {
+      api_->RunOnce(0);
+      late->RunOnce(0);
+    }
+  }
+  api_->RunOnce(0);
+  late->RunOnce(0);
+  SubscribeLate(*late, kPeriod, 5);
+  const auto late_chart = KlineChartOf(*late, kPeriod);
+  ASSERT_TRUE(late_chart);
+  EXPECT_EQ(late_chart->summary->Get()->last_id, -1);
+
+  PushNumbered(pushed);  // still in the bar the dropped ticks opened
+  PushNumbered(pushed, late.get());
+  api_->RunOnce(0);
+  late->RunOnce(0);
+  EXPECT_EQ(late_chart->summary->Get()->last_id, -1) << "a bar short of its first ticks was drawn";
+
+  // The first tick of the next bar, as an index of PushNumbered (one second apart from 09:00).
+  const int64_t nine = kMarch4 + 9 * kHour;
+  const int next_bar = static_cast<int>((standin::BarStart(nine, kPeriod) + kPeriod - nine) / kSecond);
+  ASSERT_GT(next_bar, pushed);
+  PushNumbered(next_bar);
+  PushNumbered(next_bar, late.get());
+  api_->RunOnce(0);
+  late->RunOnce(0);
+  const auto early = Records(*KlineChart("SHFE.cu2405", kPeriod));
+  const auto bars = Records(*late_chart);
+  ASSERT_EQ(bars.size(), 1u);
+  ASSERT_FALSE(early.empty());
+  const KlineRecord& want = early.back();
+  EXPECT_EQ(bars[0].datetime, want.datetime);
+  EXPECT_EQ(bars[0].open, want.open);
+  EXPECT_EQ(bars[0].high, want.high);
+  EXPECT_EQ(bars[0].low, want.low);
+  EXPECT_EQ(bars[0].close, want.close);
+  EXPECT_EQ(bars[0].volume, want.volume);
+  EXPECT_EQ(bars[0].volume, next_bar - pushed);
+  late->Close();
+}
 
 TEST(BarStart, AlignsOnChinaTimeWithinADay) {
   using pxlib::standin::BarStart;
