@@ -17,7 +17,9 @@ template <class T>
 void SettleLastPublished(NodeDbStore& store) {
   auto& nodes = store.last_published<T>();
   for (const auto& node : nodes) {
-    if (node->second_snapshot) node->second_snapshot = node->first_snapshot;
+    // A node that publishes again now gets its second snapshot from that; one published once has none.
+    if (node->current != node->first_snapshot || !node->second_snapshot) continue;
+    node->second_snapshot = node->first_snapshot;
   }
   nodes.clear();
 }
