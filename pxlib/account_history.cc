@@ -34,7 +34,9 @@ const char* OffsetName(int32_t offset) {
 }  // namespace
 
 std::string TradeHistoryText(const TradeState& trade) {
-  rapidjson::StringBuffer buffer;
+  // Room for the whole text at once: a back-test's report renders every fill's text.
+  constexpr size_t kTextRoom = 512;
+  rapidjson::StringBuffer buffer(nullptr, kTextRoom);
   JsonWriter w(buffer);
   w.StartObject();
   w.Key("trade");
@@ -58,7 +60,7 @@ std::string TradeHistoryText(const TradeState& trade) {
   Number(w, "commission", trade.commission);
   w.EndObject();
   w.EndObject();
-  return buffer.GetString();
+  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::string SnapshotHistoryText(int64_t datetime, const std::vector<FundsState>& accounts) {
