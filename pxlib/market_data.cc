@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -303,10 +305,14 @@ const std::string& MarketData::FeedProblem(const std::string& symbol) {
     // but they come only through the push file: without one nothing ever feeds the symbol, and its first wait
     // would end in the network time-out a minute later. Asked afresh each time: the push file may be created.
     struct stat info {};
-    const bool can_push = push_file_ && ::stat(push_file_->path().c_str(), &info) == 0;
-    unfed_live_ = can_push ? std::string()
-                           : symbol + " 没有行情: the data set has no tick file " + directory_ + "/ticks/" + symbol +
-                                 ".csv and no push file " + directory_ + "/push.jsonl to push its ticks";
+    const int push_error = !push_file_ ? ENOENT : ::stat(push_file_->path().c_str(), &info) == 0 ? 0 : errno;
+    unfed_live_.clear();
+    if (push_error != 0) {
+      unfed_live_ = symbol + " 没有行情: the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv and ";
+      unfed_live_ += push_error == ENOENT
+                         ? "no push file " + directory_ + "/push.jsonl to push its ticks"
+                         : "its push file " + directory_ + "/push.jsonl cannot be read: " + std::strerror(push_error);
+    }
     return unfed_live_;
   }
   std::string& problem = feed_problems_[symbol];

@@ -1,6 +1,7 @@
 """A data set of one's own that is wrong in an ordinary way: each mistake ends at once in an error or warning that
 names the file (and line) and the reason, never in the market-data time-out after a minute."""
 import datetime
+import errno
 import json
 import os
 import re
@@ -215,5 +216,18 @@ def test_live_a_symbol_nothing_can_feed_fails_at_once_and_a_push_file_lets_it_wa
             assert api.get_quote(SYMBOL).last_price == 3456
         finally:
             pusher.join()
+    finally:
+        api.close()
+
+
+def test_live_a_push_file_that_cannot_be_read_is_named_with_the_systems_reason(env, tmp_path):
+    md_url = write_set(tmp_path / "set")  # no tick file for SYMBOL
+    push_file = os.path.join(md_url, "push.jsonl")
+    os.symlink(push_file, push_file)  # a link to itself: there is a name, but no file can be reached through it
+    api = VxApi(VxSim(account_id="live-unreadable-push"), auth=AUTH, _md_url=md_url, disable_print=True)
+    try:
+        message = expect_at_once(lambda: api.get_quote(SYMBOL), SYMBOL, "push.jsonl cannot be read",
+                                 os.strerror(errno.ELOOP))
+        assert "no push file" not in message
     finally:
         api.close()
