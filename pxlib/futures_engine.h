@@ -105,7 +105,8 @@ class FuturesEngine {
   FundsState Funds(const std::string& key, int32_t unit) const;
   /// Return a position, or null.
   const PositionState* FindPosition(const std::string& key, int32_t unit, const std::string& symbol) const;
-  /// Return an ALIVE order, or a finished one whose change was not taken yet; null for any other.
+  /// Return an ALIVE order, or a finished one whose change was not taken yet; null for any other. Taking the
+  /// changes lets go of a finished order, and of what this returned for it.
   const OrderState* FindOrder(const std::string& key, const std::string& order_id) const;
   /// Tell whether anything changed since the last `TakeChanges`.
   bool HasChanges() const;

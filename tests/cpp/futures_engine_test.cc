@@ -147,6 +147,8 @@ TEST_P(OrderCases, AcceptRefuseAndMatch) {
   order = f.engine_.FindOrder("sim", id);
   EXPECT_EQ(order->status, c.status_after_match);
   EXPECT_NE(order->last_msg.find(c.text), std::string::npos) << order->last_msg;
+  // Taking the changes lets go of a finished order: read it first.
+  const int32_t volume_left = order->volume_left;
   FuturesChanges changes = f.engine_.TakeChanges();
   if (std::isnan(c.fill_price)) {
     EXPECT_TRUE(changes.trades.empty());
@@ -155,7 +157,7 @@ TEST_P(OrderCases, AcceptRefuseAndMatch) {
     EXPECT_EQ(changes.trades[0].price, c.fill_price);
     EXPECT_EQ(changes.trades[0].order_id, id);
     EXPECT_EQ(changes.trades[0].exchange_trade_id, "TR00000001");
-    EXPECT_EQ(order->volume_left, 0);
+    EXPECT_EQ(volume_left, 0);
   }
 }
 
