@@ -19,9 +19,7 @@ class ContentNode {
   std::shared_ptr<const T> last_seen;
   /// The record published at the end of the last run (snapshot getters with False).
   std::shared_ptr<const T> first_snapshot;
-  /// What the node held at the end of the run before the last (snapshot getters with True): the record published
-  /// before `first_snapshot` in the run that published it, `first_snapshot` itself from the next run on; empty
-  /// until a second record was published.
+  /// The record published one run before `first_snapshot` (snapshot getters with True).
   std::shared_ptr<const T> second_snapshot;
   /// Reserved for the library; nobody reads it.
   std::shared_ptr<const T> fifth;

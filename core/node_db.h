@@ -4,9 +4,7 @@
 // What the library (the stand-in) builds on top, at the end of each run, from what is exposed here:
 // - publication: for each node in a store's `touched<T>()` set whose `current` differs from `first_snapshot`,
 //   move `first_snapshot` to `second_snapshot` and `current` to `first_snapshot`; then clear the set. Only the
-//   types `TakeTouchedTypes()` names can have a non-empty set, so an idle run walks no table. The nodes it moved
-//   wait in `last_published<T>()` for the next publication, which first lets their second snapshot share the
-//   first (what the node held one run ago) so that an old version is not kept for the node's whole life;
+//   types `TakeTouchedTypes()` names can have a non-empty set, so an idle run walks no table;
 // - third maps: for every live view, `third() = changed()` and clear `changed()`. A view off its store's
 //   `views_to_move()` has both maps empty, so walking that list alone does it;
 // - second callbacks: call the entries of each view's `second_callbacks()` (over a copy), erasing inactive ones;
@@ -38,8 +36,6 @@ template <class T>
 using TouchedNodeSet = std::set<std::shared_ptr<ContentNode<T>>>;
 template <class T>
 using SpareTouchedNodes = SpareNodes<TouchedNodeSet<T>>;
-template <class T>
-using PublishedNodes = std::vector<std::shared_ptr<ContentNode<T>>>;
 template <class T>
 using ViewImplPtr = std::shared_ptr<NodeDbViewImpl<T>>;
 template <class T>
@@ -98,13 +94,6 @@ class NodeDbStore {
   void ClearTouched() {
     std::get<kRecordPosition<T>>(spare_touched_).TakeAll(touched<T>(), [](auto& entry) { entry.value().reset(); });
   }
-  /// Return the nodes of type T that the last publication moved; the library fills and empties it.
-  template <class T>
-  PublishedNodes<T>& last_published() {
-    return std::get<kRecordPosition<T>>(last_published_);
-  }
-  /// The types whose `last_published<T>()` may hold nodes; the library keeps it.
-  RecordTypeMask& last_published_types() { return last_published_types_; }
   /// Views whose changed or third map may hold nodes; every other view has both maps empty.
   ///
   /// A change lists each view whose changed map it left non-empty (once: the view's `awaiting_move()` says it is
@@ -168,8 +157,6 @@ class NodeDbStore {
   RecordTuple<TouchedNodeSet> touched_;
   RecordTuple<SpareTouchedNodes> spare_touched_;
   RecordTypeMask touched_types_ = 0;
-  RecordTuple<PublishedNodes> last_published_;
-  RecordTypeMask last_published_types_ = 0;
   ViewRefs views_to_move_;
   SharedViewMap shared_views_;
   ViewList plain_views_;

@@ -11,9 +11,7 @@ class NodeDb;
 namespace pxlib::standin {
 
 /// For each touched node whose current record is not its first snapshot: second := first, first :=
-/// current; then forget the touched nodes. Before that, a node the previous call moved gets second := first when it
-/// has a second snapshot (one run on, the record of the run before is the first snapshot). Walks only the types
-/// changes touched now or then. Return how many nodes published.
+/// current; then forget the touched nodes. Walks only the types changes touched. Return how many nodes published.
 std::size_t PublishSnapshots(NodeDb& db);
 /// For every live view (plain, shared, merged): third := changed, clear changed. Only the views a store lists in
 /// `views_to_move()` can hold anything, so only those are walked; a view whose third map ends empty is unlisted.

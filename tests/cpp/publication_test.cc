@@ -1,4 +1,4 @@
-// End-of-run publication: which record each snapshot holds, run after run, and that an old version is let go.
+// End-of-run publication: which record each snapshot holds, run after run.
 #include "pxlib/publication.h"
 
 #include <memory>
@@ -30,22 +30,20 @@ struct RunCase {
   int second;
 };
 
-TEST(Publication, SecondSnapshotIsWhatTheNodeHeldOneRunBefore) {
+TEST(Publication, SecondSnapshotIsTheRecordPublishedBeforeTheFirst) {
   const std::vector<std::shared_ptr<const future::Order>> records = {
       OrderWith(2, future::kOrderAlive), OrderWith(1, future::kOrderAlive), OrderWith(0, future::kOrderFinished)};
   const std::vector<RunCase> runs = {
       {0, 0, -1},   // published once: no second snapshot
       {-1, 0, -1},  // idle: a node published once keeps none
       {1, 1, 0},    // the run of a change shows the record before it
-      {-1, 1, 1},   // a run later, nothing changed since the run before
+      {-1, 1, 0},   // and goes on showing it while nothing changes
       {2, 2, 1},    // the next change shows the record before it, not an older one
-      {2, 2, 2},    // filing the published record again publishes nothing: the run before held it too
-      {-1, 2, 2},
-      {-1, 2, 2},
+      {2, 2, 1},    // filing the published record again publishes nothing
+      {-1, 2, 1},
   };
   NodeDb db;
   std::shared_ptr<ContentNode<future::Order>> node;
-  std::weak_ptr<const future::Order> first_alive = records[0];
   for (size_t run = 0; run < runs.size(); ++run) {
     const RunCase& c = runs[run];
     if (c.filed >= 0) node = db.ReplaceRecord<future::Order>(records[static_cast<size_t>(c.filed)]);
@@ -55,8 +53,6 @@ TEST(Publication, SecondSnapshotIsWhatTheNodeHeldOneRunBefore) {
     EXPECT_EQ(node->first_snapshot, held(c.first)) << "run " << run;
     EXPECT_EQ(node->second_snapshot, held(c.second)) << "run " << run;
   }
-  // Once the node shares its newer records, nothing but the caller holds the first version.
-  EXPECT_EQ(first_alive.use_count(), 1);
 }
 
 TEST(Publication, NodesOfOtherTypesAndRunsSettleApart) {
@@ -73,8 +69,9 @@ TEST(Publication, NodesOfOtherTypesAndRunsSettleApart) {
   moved->balance = 2;
   db.ReplaceRecordWithKey<future::Account>("sim|0|CNY", moved);
   PublishSnapshots(db);
-  // The order, untouched in the last run, settled; the funds changed in it and show their record before.
-  EXPECT_EQ(order->second_snapshot, order->first_snapshot);
+  // The order, untouched in the last run, keeps its snapshots; the funds changed in it and show their record before.
+  ASSERT_NE(order->second_snapshot, nullptr);
+  EXPECT_EQ(order->second_snapshot->status, future::kOrderAlive);
   EXPECT_EQ(order->first_snapshot->status, future::kOrderFinished);
   EXPECT_EQ(funds->first_snapshot->balance, 2);
   ASSERT_NE(funds->second_snapshot, nullptr);

@@ -182,7 +182,7 @@ TEST_F(StandinApiTest, PublicationMovesSnapshotsAtTheEndOfEachRun) {
   EXPECT_EQ(node->first_snapshot, node->current);
   EXPECT_FALSE(node->second_snapshot);
 
-  auto first = node->current;
+  const auto first = node->current;
   Inject("7", "second");
   EXPECT_NE(node->current, first);  // a new record: the published one is never changed in place
   EXPECT_EQ(first->content, "first");
@@ -190,18 +190,9 @@ TEST_F(StandinApiTest, PublicationMovesSnapshotsAtTheEndOfEachRun) {
   EXPECT_EQ(node->first_snapshot->content, "second");
   EXPECT_EQ(node->second_snapshot, first);
 
-  // A run that leaves the node untouched: its second snapshot is what it held at the end of the run before, the
-  // first snapshot, and the version before that is let go.
-  const auto second = node->first_snapshot;
-  const std::weak_ptr<const future::Notice> old = first;
-  first.reset();
-  api_->RunOnce(0);
-  EXPECT_EQ(node->first_snapshot, second);
-  EXPECT_EQ(node->second_snapshot, second);
-  EXPECT_TRUE(old.expired());
-  api_->RunOnce(0);  // and keeps them
-  EXPECT_EQ(node->first_snapshot, second);
-  EXPECT_EQ(node->second_snapshot, second);
+  api_->RunOnce(0);  // an untouched node keeps its snapshots
+  EXPECT_EQ(node->first_snapshot->content, "second");
+  EXPECT_EQ(node->second_snapshot, first);
 }
 
 TEST_F(StandinApiTest, ThirdMapsHoldWhatTheLastRunChanged) {
