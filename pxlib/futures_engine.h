@@ -90,8 +90,11 @@ class FuturesEngine {
   void Settle(const std::string& trading_day, int64_t now);
   /// Add every symbol with an ALIVE order or held hands.
   void CollectSymbols(std::set<std::string>& symbols) const;
-  /// Tell whether an account has a position of `symbol`, with hands or without.
-  bool HasPositionOf(const std::string& symbol) const { return !uses_.PositionsOf(symbol).empty(); }
+  /// Call `visit(symbol)` for every symbol with an ALIVE order or a position, with hands or without.
+  template <class Visit>
+  void ForEachQuotedSymbol(Visit&& visit) const {
+    uses_.ForEachUsed(std::forward<Visit>(visit));
+  }
   /// Call `visit(symbol)` for every symbol with an ALIVE order or held hands, in symbol order.
   template <class Visit>
   void ForEachFedSymbol(Visit&& visit) const {

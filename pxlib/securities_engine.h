@@ -147,8 +147,11 @@ class SecuritiesEngine {
   void Settle(const std::string& trading_day);
   /// Add every symbol with an ALIVE order or held hands.
   void CollectSymbols(std::set<std::string>& symbols) const;
-  /// Tell whether an account has a position of `symbol`, with shares or without.
-  bool HasPositionOf(const std::string& symbol) const { return !uses_.PositionsOf(symbol).empty(); }
+  /// Call `visit(symbol)` for every symbol with an ALIVE order or a position, with shares or without.
+  template <class Visit>
+  void ForEachQuotedSymbol(Visit&& visit) const {
+    uses_.ForEachUsed(std::forward<Visit>(visit));
+  }
   /// Call `visit(symbol)` for every symbol with an ALIVE order or held shares, in symbol order.
   template <class Visit>
   void ForEachFedSymbol(Visit&& visit) const {

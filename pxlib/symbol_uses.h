@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pxlib::standin {
@@ -34,6 +35,13 @@ class SymbolUses {
     for (const auto& [symbol, use] : uses_) {
       if (use.alive_orders > 0 || std::any_of(use.positions.begin(), use.positions.end(), held)) visit(symbol);
     }
+  }
+
+  /// Call `visit(symbol)`, in symbol order, for every symbol with an ALIVE order or a position, with hands or
+  /// without.
+  template <class Visit>
+  void ForEachUsed(Visit&& visit) const {
+    ForEachFed([](const PositionEntry*) { return true; }, std::forward<Visit>(visit));
   }
 
  private:

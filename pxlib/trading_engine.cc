@@ -208,13 +208,6 @@ void TradingEngine::OnInstrumentUpdated(EngineContext& context, const std::share
   if (!KeyedByEngineSymbol(*record)) {
     table_keys_.insert_or_assign(record->exchange_id + "." + record->instrument_id, record->symbol);
   }
-  // A position without hands does not keep its symbol fed, but while something else does (a quote, a chart) its
-  // latest price follows the quotes as a held position's does.
-  std::string scratch;
-  const std::string& engine_symbol = EngineSymbolOf(*record, scratch);
-  if (futures_.HasPositionOf(engine_symbol) || securities_.HasPositionOf(engine_symbol)) {
-    position_quotes_.push_back(record->symbol);
-  }
 }
 
 int64_t TradingEngine::OpenDaySettlement() {
@@ -242,12 +235,12 @@ void TradingEngine::SettleDay(int64_t at) {
 void TradingEngine::Step(EngineContext& context) {
   NoteReplayStart(context);
   const int64_t now = context.Now();
-  // The latest quotes first: a settlement in this step prices the day with them.
+  // The latest quotes first: a settlement in this step prices the day with them. A position without hands does
+  // not keep its symbol fed, but while something else does (a quote, a chart) its last price follows the quotes
+  // as a held position's does.
   const auto take = [&](const std::string& symbol) { TakeQuote(context, symbol); };
-  futures_.ForEachFedSymbol(take);
-  securities_.ForEachFedSymbol(take);
-  for (const std::string& table_key : position_quotes_) take(table_key);
-  position_quotes_.clear();
+  futures_.ForEachQuotedSymbol(take);
+  securities_.ForEachQuotedSymbol(take);
   if (context.IsBacktest()) SettlePassedDays(context, now);
   // Without a calendar the open day settles at its own 17:00.
   if (context.IsBacktest() && !trading_day_.empty()) {

@@ -41,9 +41,8 @@ class TradingEngine : public Engine {
   CommandOutcome HandleFutures(EngineContext& context, UserCommand& command);
   CommandOutcome HandleSecurities(EngineContext& context, UserCommand& command);
   // The one way a quote reaches the engines: hand both the instrument table's current record of `symbol` unless
-  // it is the record they took last. Each step does it for every symbol the engines follow (an ALIVE order or
-  // held hands: the symbols they have fed) and for every other symbol of a position that was fed in its pass, and
-  // a new order for its own symbol before the order is checked.
+  // it is the record they took last. Each step does it for every symbol of an ALIVE order or a position (held or
+  // not), and a new order for its own symbol before the order is checked.
   void TakeQuote(EngineContext& context, const std::string& symbol);
   // Settle the calendar days the replay clock passed.
   void SettlePassedDays(EngineContext& context, int64_t now);
@@ -76,8 +75,6 @@ class TradingEngine : public Engine {
   std::map<std::string, std::shared_ptr<const md::Instrument>> taken_;
   // The table keys of records whose key is not their "exchange.instrument" symbol, by that symbol.
   std::map<std::string, std::string> table_keys_;
-  // The table keys of the records filed in this pass for symbols of positions, which the step hands on.
-  std::vector<std::string> position_quotes_;
   // Lists a filing fills, kept empty between filings so that their room is reused.
   FuturesChanges futures_changes_;
   StockChanges stock_changes_;
