@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/trading_codes.h"
@@ -19,26 +18,15 @@ inline TradeOutcome FinishedOrderRefusal(const std::string& order_id) {
 }
 
 /// Cancel the ALIVE order `order_id` of account `key` with `finish(order, text)`; an order the account does not
-/// have, or one already finished, is refused with a text naming it. `finished_elsewhere()` tells whether an order
-/// that `orders` no longer holds finished.
-template <class OrderMap, class Finish, class FinishedElsewhere>
-TradeOutcome CancelAliveOrder(OrderMap& orders, const std::string& key, const std::string& order_id,
-                              Finish&& finish, FinishedElsewhere&& finished_elsewhere) {
-  const auto it = orders.find(OrderKeyOf(key, order_id));
-  if (it == orders.end()) {
-    if (finished_elsewhere()) return FinishedOrderRefusal(order_id);
-    return {kNotFound, "委托单不存在: " + order_id};
-  }
-  if (it->second.status != future::kOrderAlive) return FinishedOrderRefusal(order_id);
-  finish(it->second, "已撤单");
-  return {};
-}
-
-/// The same for an engine whose `orders` holds every order it has.
+/// have (code 3), or one already finished, is refused with a text naming it.
 template <class OrderMap, class Finish>
 TradeOutcome CancelAliveOrder(OrderMap& orders, const std::string& key, const std::string& order_id,
                               Finish&& finish) {
-  return CancelAliveOrder(orders, key, order_id, std::forward<Finish>(finish), [] { return false; });
+  const auto it = orders.find(OrderKeyOf(key, order_id));
+  if (it == orders.end()) return {kNotFound, "委托单不存在: " + order_id};
+  if (it->second.status != future::kOrderAlive) return FinishedOrderRefusal(order_id);
+  finish(it->second, "已撤单");
+  return {};
 }
 
 /// Call `match(order)` for every ALIVE order (keys in `alive`, orders in `orders`) accepted before run `run`, in

@@ -286,9 +286,11 @@ TradeOutcome FuturesEngine::RefuseWithRecord(OrderState order, std::string text)
 }
 
 TradeOutcome FuturesEngine::CancelOrder(const std::string& key, const std::string& order_id) {
-  return CancelAliveOrder(
-      orders_, key, order_id, [this](OrderState& order, const char* text) { Finish(order, text); },
-      [&] { return finished_.Has(key, order_id); });
+  TradeOutcome outcome = CancelAliveOrder(orders_, key, order_id,
+                                          [this](OrderState& order, const char* text) { Finish(order, text); });
+  // The orders let go of once finished are refused as the finished orders they are, not as unknown ones.
+  if (outcome.code == kNotFound && finished_.Has(key, order_id)) return FinishedOrderRefusal(order_id);
+  return outcome;
 }
 
 void FuturesEngine::ReleaseFrozen(OrderState& order) {
