@@ -98,21 +98,11 @@ VxPythonApi::VxPythonApi(py::object account, py::object auth, py::object backtes
     RunStockModeSnippet();
   } catch (const py::error_already_set& error) {
     // An interrupt (KeyboardInterrupt, or SystemExit from a signal handler) ends the construction as what it
-    // is, also one that comes while the error's text is made; a Python error of a step is a failed construction
-    // like any other.
-    if (IsInterrupt(error)) {
-      Close();
-      throw;
-    }
-    std::string text;
-    try {
-      text = PythonErrorText(error);
-    } catch (const py::error_already_set&) {
-      Close();
-      throw;
-    }
+    // is, also one that comes while the error's text is made (PythonErrorText throws it); a Python error of a
+    // step is a failed construction like any other.
     Close();
-    throw std::runtime_error(text);
+    if (IsInterrupt(error)) throw;
+    throw std::runtime_error(PythonErrorText(error));
   } catch (const std::exception& error) {
     const std::string text = error.what();
     Close();
