@@ -15,7 +15,6 @@ namespace py = pybind11;
 namespace {
 
 constexpr int64_t kSecondNs = 1'000'000'000;
-constexpr int64_t kChinaOffsetSeconds = 8 * 3600;
 
 // The offset east of UTC, in microseconds, that `value`'s own zone gives, or nothing for a value without one.
 std::optional<int64_t> UtcOffsetMicros(py::handle value) {
@@ -50,7 +49,7 @@ std::optional<MarketInstant> MarketInstantOf(py::handle value) {
     micros = (int64_t{PyDateTime_TIME_GET_HOUR(object)} * 3600 + PyDateTime_TIME_GET_MINUTE(object) * 60 +
               PyDateTime_TIME_GET_SECOND(object)) * 1'000'000 + PyDateTime_TIME_GET_MICROSECOND(object);
   }
-  int64_t offset_micros = kChinaOffsetSeconds * 1'000'000;
+  int64_t offset_micros = calendar::kChinaOffsetNs / 1'000;
   if (has_time) {
     if (const auto own = UtcOffsetMicros(value)) offset_micros = *own;
   }

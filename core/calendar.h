@@ -47,6 +47,8 @@ int64_t PreviousWeekday(int64_t days);
 
 /// Hours east of UTC of every exchange's clock.
 inline constexpr int32_t kChinaHoursEast = 8;
+/// The same offset in nanoseconds.
+inline constexpr int64_t kChinaOffsetNs = int64_t{kChinaHoursEast} * 3'600 * 1'000'000'000;
 
 /// Return the number YYYYMMDD of a trading day "YYYYMMDD", or 0 when the text is not eight digits naming a
 /// real date from 1678 to 2261, the years whose instants nanoseconds since the epoch reach ("20241301",

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr int64_t kDayNs = 86'400 * kNanosPerSecond;
-constexpr int64_t kChinaOffsetNs = 8 * 3'600 * kNanosPerSecond;
+using calendar::kChinaOffsetNs;
 
 // Return the days since the epoch of the date whose China-time (UTC+8) midnight `bound_ns` is, or nothing. The
 // market's clock decides, not the machine's zone: a date bound means the same trading day on every machine.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int64_t kSecondNs = 1'000'000'000;
 constexpr int64_t kDayNs = 86'400 * kSecondNs;
-constexpr int64_t kChinaOffsetNs = 8 * 3'600 * kSecondNs;
+using calendar::kChinaOffsetNs;
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
