@@ -43,8 +43,7 @@ void SettlementCalendar::Advance(int64_t ns) {
       FindNextDay();
     }
     if (next_day_ == 0 || next_settlement_ > ns) return;
-    settled_day_ = next_day_;
-    settled_text_ = std::to_string(settled_day_);
+    settled_text_ = std::to_string(next_day_);
     floor_ = NextDate(next_day_);
     floor_settlement_ = calendar::SettlementOfDayNumber(floor_);
     next_day_known_ = false;

@@ -34,9 +34,8 @@ class SettlementCalendar {
   void FindNextDay();
 
   std::function<int32_t(int32_t)> first_day_from_;
-  // Days as YYYYMMDD numbers: the last day the clock settled, the first date not yet looked at, and the first
-  // calendar day from there once searched (0: none left), each with its settlement instant.
-  int32_t settled_day_ = 0;
+  // The last day the clock settled, as its text; then days as YYYYMMDD numbers: the first date not yet looked at,
+  // and the first calendar day from there once searched (0: none left), each with its settlement instant.
   std::string settled_text_;
   int32_t floor_ = 0;
   int64_t floor_settlement_ = 0;
