@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include "core/rapidjson_config.h"
@@ -496,6 +498,77 @@ TEST(EngineOptions, LongOptionPaysPremiumWithoutMargin) {
   EXPECT_DOUBLE_EQ(funds.premium, -1000);
   EXPECT_DOUBLE_EQ(funds.market_value, 1000);
   EXPECT_DOUBLE_EQ(funds.position_profit, 0);
+}
+
+// Finished orders the engine lets go of once their last state is filed: a cancel still tells a finished order
+// from an unknown one. The orders of one engine: filled, cancelled, refused with a record, still resting, and one
+// of another account.
+struct FinishedOrderBook {
+  FuturesEngine engine{nullptr, nullptr};
+  std::string filled, cancelled, refused, resting, other;
+
+  explicit FinishedOrderBook(bool take_changes) {
+    engine.Login("sim", kLoginSim, FuturesEngine::kDefaultBalance, true);
+    engine.Login("other", kLoginSim, FuturesEngine::kDefaultBalance, true);
+    engine.UpdateQuote(Meal());
+    const auto buy = [](int32_t volume, double price) {
+      return Limit(Meal(), future::kBuy, future::kOpen, volume, price);
+    };
+    EXPECT_EQ(engine.InsertOrder("sim", buy(1, 3001), 1, 1, &filled).code, kNoError);
+    EXPECT_EQ(engine.InsertOrder("sim", buy(1, 2900), 1, 1, &cancelled).code, kNoError);
+    EXPECT_EQ(engine.InsertOrder("sim", buy(100000, 3001), 1, 1, &refused).code, kBusinessRefusal);
+    EXPECT_EQ(engine.InsertOrder("sim", buy(1, 2900), 1, 1, &resting).code, kNoError);
+    EXPECT_EQ(engine.InsertOrder("other", buy(1, 3001), 1, 1, &other).code, kNoError);
+    EXPECT_EQ(engine.CancelOrder("sim", cancelled).code, kNoError);
+    engine.Match(2, 2);
+    if (take_changes) engine.TakeChanges();
+  }
+};
+
+TEST(FinishedOrders, CancelAnswersAlikeBeforeAndAfterTheEngineLetsGo) {
+  FinishedOrderBook kept(false);
+  FinishedOrderBook dropped(true);
+  ASSERT_EQ(kept.filled, dropped.filled);
+  // What the engine still holds: every order before its change is taken, only the resting one after.
+  for (const std::string* id : {&dropped.filled, &dropped.cancelled, &dropped.refused}) {
+    ASSERT_NE(kept.engine.FindOrder("sim", *id), nullptr) << *id;
+    EXPECT_EQ(kept.engine.FindOrder("sim", *id)->status, future::kOrderFinished) << *id;
+    EXPECT_EQ(dropped.engine.FindOrder("sim", *id), nullptr) << *id;
+  }
+  ASSERT_NE(dropped.engine.FindOrder("sim", dropped.resting), nullptr);
+  EXPECT_EQ(dropped.engine.FindOrder("sim", dropped.resting)->status, future::kOrderAlive);
+
+  struct Case {
+    const char* account;
+    std::string id;
+    int32_t code;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"sim", kept.filled, kBusinessRefusal, "委托单已完成, 无法撤单: " + kept.filled},
+      {"sim", kept.cancelled, kBusinessRefusal, "委托单已完成, 无法撤单: " + kept.cancelled},
+      {"sim", kept.refused, kBusinessRefusal, "委托单已完成, 无法撤单: " + kept.refused},
+      {"other", kept.filled, kNotFound, "委托单不存在: " + kept.filled},
+      {"sim", kept.other, kNotFound, "委托单不存在: " + kept.other},
+      {"sim", "PX99999999", kNotFound, "委托单不存在: PX99999999"},
+      {"sim", "nonsense", kNotFound, "委托单不存在: nonsense"},
+      {"other", kept.other, kBusinessRefusal, "委托单已完成, 无法撤单: " + kept.other},
+      {"sim", kept.resting, kNoError, ""},  // last: it finishes the resting order
+  };
+  for (const Case& c : cases) {
+    for (FinishedOrderBook* book : {&kept, &dropped}) {
+      const TradeOutcome outcome = book->engine.CancelOrder(c.account, c.id);
+      EXPECT_EQ(outcome.code, c.code) << c.account << " " << c.id << (book == &kept ? " kept" : " dropped");
+      EXPECT_EQ(outcome.text, c.text) << c.account << " " << c.id;
+    }
+  }
+  // The order cancelled last is let go of in turn, and stays refused as finished.
+  const FuturesChanges last = dropped.engine.TakeChanges();
+  ASSERT_EQ(last.orders.size(), 1u);
+  EXPECT_EQ(last.orders[0].status, future::kOrderFinished);
+  EXPECT_EQ(last.orders[0].last_msg, "已撤单");
+  EXPECT_EQ(dropped.engine.FindOrder("sim", dropped.resting), nullptr);
+  EXPECT_EQ(dropped.engine.CancelOrder("sim", dropped.resting).code, kBusinessRefusal);
 }
 
 }  // namespace
