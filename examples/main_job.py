@@ -8,14 +8,20 @@ prints the trade record, the daily account lines and the profit report.
 The identity service of the stand-in needs a user; the job writes a demo configuration with a freshly
 generated password (only its salted hash is stored) and points PXLIB_STANDIN_CONFIG at it.
 """
+from __future__ import annotations
+
 import collections
 import datetime
 import os
 import sys
+import typing
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from demo_identity import run_with_demo_identity  # noqa: E402
+
+if typing.TYPE_CHECKING:  # for the annotations only; the functions import the module where they use it
+    import vxsdk2
 
 SYMBOL = "DCE.m2409"
 FAST, SLOW = 10, 30
@@ -26,7 +32,7 @@ class MaCross:
 
     def __init__(self, fast=FAST, slow=SLOW):
         self.fast, self.slow = fast, slow
-        self.prices = collections.deque(maxlen=slow)
+        self.prices: collections.deque[float] = collections.deque(maxlen=slow)
         self.fast_sum = self.slow_sum = 0.0
         self.last_sign = 0  # sign of the last non-zero difference fast - slow
 
@@ -59,7 +65,7 @@ def close_long_orders(symbol, position):
     return [("CLOSE", position.pos_long)]
 
 
-def run_ma_cross(api, symbol=SYMBOL, strategy=None):
+def run_ma_cross(api: vxsdk2.VxApi, symbol: str = SYMBOL, strategy: MaCross | None = None):
     """Trade `symbol` on the crosses until the back-test ends; return (ticks seen, orders placed)."""
     import vxsdk2
 

@@ -5,23 +5,29 @@ CLOSETODAY where the exchange wants it). The loop first reads which quotes chang
 places orders: placing an order runs the api object, which clears the changes of the update before, so a quote
 asked after an order would read "unchanged" and its tick would be lost.
 """
+from __future__ import annotations
+
 import datetime
 import os
 import sys
+import typing
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from demo_identity import run_with_demo_identity  # noqa: E402
 from main_job import MaCross, close_long_orders  # noqa: E402
 
-SYMBOLS = ["DCE.m2409", "SHFE.cu2405"]
+if typing.TYPE_CHECKING:  # for the annotations only; the functions import the module where they use it
+    import vxsdk2
+
+SYMBOLS = ("DCE.m2409", "SHFE.cu2405")
 
 
-def run_crosses(api, symbols=SYMBOLS):
+def run_crosses(api: vxsdk2.VxApi, symbols: typing.Sequence[str] = SYMBOLS):
     """Trade every symbol on its crosses until the back-test ends; return {symbol: (ticks seen, orders placed)}."""
     import vxsdk2
 
-    quotes = {symbol: api.get_quote(symbol) for symbol in symbols}
+    quotes = dict(zip(symbols, api.get_quote_list(symbols)))
     positions = {symbol: api.get_position(symbol) for symbol in symbols}
     strategies = {symbol: MaCross() for symbol in symbols}
     pending = dict.fromkeys(symbols)
@@ -35,7 +41,8 @@ def run_crosses(api, symbols=SYMBOLS):
                 quote, position = quotes[symbol], positions[symbol]
                 counts[symbol][0] += 1
                 signal = strategies[symbol].signal(quote.last_price)
-                if pending[symbol] is not None and pending[symbol].status != "FINISHED":
+                order = pending[symbol]
+                if order is not None and order.status != "FINISHED":
                     continue
                 if signal > 0 and position.pos_long == 0:
                     pending[symbol] = api.insert_order(symbol, "BUY", "OPEN", 1, limit_price=quote.ask_price1)

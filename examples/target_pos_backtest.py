@@ -13,12 +13,13 @@ from demo_identity import run_with_demo_identity
 SYMBOL = "SHFE.cu2405"
 BAR_SECONDS = 15 * 60
 AVERAGE_BARS = 10
+START, END = datetime.date(2024, 3, 5), datetime.date(2024, 3, 7)
 
 
-def run_backtest(auth):
+def run_backtest(auth, start=START, end=END):
     from vxsdk2 import BacktestFinished, TargetPosTask, VxApi, VxBacktest, VxSim
 
-    backtest = VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 7))
+    backtest = VxBacktest(start, end)
     api = VxApi(VxSim(init_balance=1_000_000.0, account_id="demo-backtest"), auth=auth, backtest=backtest)
     klines = api.get_kline_serial(SYMBOL, BAR_SECONDS, AVERAGE_BARS + 1)
     position = api.get_position(SYMBOL)
@@ -27,9 +28,10 @@ def run_backtest(auth):
     try:
         while True:
             api.wait_update()
-            closes = klines.close.iloc[-AVERAGE_BARS:]
-            if closes.isna().any():
+            # Rows without a bar yet hold 0 (datetime 0 too), not NaN: an average over them would be far too low.
+            if (klines.datetime.iloc[-AVERAGE_BARS:] == 0).any():
                 continue
+            closes = klines.close.iloc[-AVERAGE_BARS:]
             wanted = 1 if klines.close.iloc[-1] > closes.mean() else -1
             if wanted != target:
                 target = wanted

@@ -2301,7 +2301,7 @@ class VxApi:
         Returns:
             vxsdk2.Quote: 返回一个盘口行情引用, 其内容将在 wait_update() 时更新; 在收到第一份行情数据之前, 各字段为 NaN 或 0
         """
-    def get_quote_list(self, symbols: list[str]) -> list[Quote]:
+    def get_quote_list(self, symbols: typing.Sequence[str]) -> list[Quote]:
         """
         获取指定合约列表的盘口行情.
         
@@ -2605,7 +2605,7 @@ class VxAuth:
             api.close()
         """
 class VxBacktest:
-    def __init__(self, start_dt: datetime.datetime, end_dt: datetime.datetime) -> None:
+    def __init__(self, start_dt: datetime.date, end_dt: datetime.date) -> None:
         """
         Vexa2 回测类
         

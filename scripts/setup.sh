@@ -4,9 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# C++ libraries and tools (the only place the Debian package list lives).
+# C++ libraries and tools: the whole Debian package list (the README's "Into your own environment"
+# repeats the part the module's build needs). python3-dev: the module compiles against a Debian Python's headers.
 apt_packages=(
-  build-essential cmake ninja-build pkg-config python3-venv
+  build-essential cmake ninja-build pkg-config python3-venv python3-dev
   rapidjson-dev
   libboost-dev libboost-system-dev libboost-iostreams-dev
   libcurl4-openssl-dev libssl-dev ca-certificates openssl

@@ -27,12 +27,27 @@ def collection_views(match):
     return f"typing.{kind}View[{arguments}]"
 
 
+# A def's parameters and its return annotation, on one line as pybind11-stubgen writes them.
+DEF = re.compile(r"^(\s*def \w+\()(.*)(\) -> .*:)$", re.MULTILINE)
+# What a parameter accepts is wider than the name its caster shows. A vector argument converts any sequence but
+# text (pybind11's list caster), not a list alone; a time argument (api/market_time.h) takes a date as well as a
+# datetime (a date is its trading day). Returns stay as shown: the module returns lists and datetimes.
+ACCEPTED = [(re.compile(r"\blist\["), "typing.Sequence["), (re.compile(r"\bdatetime\.datetime\b"), "datetime.date")]
+
+
+def accepted_parameters(match):
+    parameters = match.group(2)
+    for shown, accepted in ACCEPTED:
+        parameters = shown.sub(accepted, parameters)
+    return match.group(1) + parameters + match.group(3)
+
+
 def fresh_stub():
     with tempfile.TemporaryDirectory() as directory:
         subprocess.run([sys.executable, "-m", "pybind11_stubgen", "vxsdk2", "-o", directory, "--exit-code"],
                        check=True, cwd=directory)
         with open(os.path.join(directory, "vxsdk2.pyi"), encoding="utf-8") as file:
-            return VIEW.sub(collection_views, file.read())
+            return DEF.sub(accepted_parameters, VIEW.sub(collection_views, file.read()))
 
 
 def check():

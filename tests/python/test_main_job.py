@@ -1,5 +1,6 @@
 """The main job (the MA-cross back-test, ending with the profit report), the live VxSim demo and the securities
 demo run over the bundled data."""
+import datetime
 import os
 import re
 import subprocess
@@ -8,10 +9,12 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def run_example(name, tmp_path):
+def run_example(name, tmp_path, *arguments):
+    """Run the example `name` (with `arguments`: `-c` and a program run it in the examples' directory instead)."""
     env = {key: value for key, value in os.environ.items() if key != "PXLIB_STANDIN_CONFIG"}
-    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", name)], cwd=tmp_path, env=env,
-                            capture_output=True, text=True, timeout=300)
+    command = list(arguments) if arguments else [os.path.join(ROOT, "examples", name)]
+    result = subprocess.run([sys.executable, *command], cwd=tmp_path, env=env, capture_output=True, text=True,
+                            timeout=300)
     assert result.returncode == 0, result.stdout + result.stderr
     assert not os.listdir(tmp_path)  # the job leaves nothing behind in the working directory
     return result.stdout.splitlines()
@@ -45,6 +48,24 @@ def test_target_position_back_test_example_prints_its_report(tmp_path):
     assert "开平:OPEN, 方向:BUY, 手数:1" in trades[0] or "开平:OPEN, 方向:SELL, 手数:1" in trades[0]
     assert any(line.startswith("胜率:") for line in lines), lines
     assert lines[-1].startswith("回测结束: SHFE.cu2405 最终目标 ") and lines[-1].endswith(" 手"), lines[-1]
+
+
+def test_target_position_back_test_waits_for_its_bars_where_the_data_start(tmp_path):
+    # From the data's first trading day the K-line frame starts with empty rows, which hold 0: an average over
+    # them would set a target on the first bar.
+    program = (f"import datetime, sys; sys.path.insert(0, {os.path.join(ROOT, 'examples')!r}); "
+               "import target_pos_backtest as job; from demo_identity import run_with_demo_identity; "
+               "first = datetime.date(2024, 3, 4); run_with_demo_identity(lambda auth: job.run_backtest(auth, first, first))")
+    lines = run_example("target_pos_backtest.py", tmp_path, "-c", program)
+    trades = [line for line in lines if line.startswith(" INFO - 时间: ")]
+    assert trades, lines
+    with open(os.path.join(ROOT, "data", "bundled", "ticks", "SHFE.cu2405.csv"), encoding="utf-8") as file:
+        first_tick = datetime.datetime.fromisoformat(file.readlines()[1].split(",", 1)[0])
+    # the example's 15-minute bars: its 10-bar average has its tenth bar 9 bars after the first
+    first_bar = first_tick.replace(minute=first_tick.minute // 15 * 15, second=0, microsecond=0)
+    tenth_bar = first_bar + datetime.timedelta(minutes=15 * 9)
+    first_trade = datetime.datetime.fromisoformat(trades[0][len(" INFO - 时间: "):].split(",", 1)[0])
+    assert first_trade >= tenth_bar, trades[0]
 
 
 def test_stock_demo_prints_the_fill_position_and_funds(tmp_path):
