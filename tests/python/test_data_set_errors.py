@@ -343,6 +343,23 @@ def live_quote_beside_an_unopenable_push_file(md_url):
         api.close()
 
 
+def live_push_of_a_gbk_instrument(md_url):
+    """Live, a pushed instrument line in GBK: refused as it is read; the instrument keeps its readable name."""
+    push_file = os.path.join(md_url, "push.jsonl")
+    write_bytes(push_file, b"")
+    api = VxApi(VxSim(account_id="live-gbk-push"), auth=AUTH, _md_url=md_url, disable_print=True)
+    try:
+        quote = api.get_quote(SYMBOL)
+        with open(push_file, "ab") as f:
+            f.write(b'{"instrument": ' + GBK_INSTRUMENT + b"}\n")
+        deadline = time.time() + 0.5
+        while api.wait_update(deadline):
+            pass
+        assert quote.instrument_name == "" and repr(quote)
+    finally:
+        api.close()
+
+
 def construct(md_url):
     VxApi(VxSim(), auth=AUTH, _md_url=md_url).close()
 
@@ -409,6 +426,9 @@ DATA_FILE_CASES = [
     pytest.param(spoil_push_file_unopenable_beside_ticks, live_quote_beside_an_unopenable_push_file,
                  {"stderr": [(push, ": cannot be read: " + os.strerror(errno.EISDIR))]},
                  id="push-file-unopenable-beside-a-tick-file"),
+    pytest.param(None, live_push_of_a_gbk_instrument,
+                 {"stderr": [(push, f":1: not UTF-8 text (byte 0xB6 at column {GBK_INSTRUMENT.index(GBK_NAME) + 16})")]},
+                 id="push-line-gbk"),
     pytest.param(None, lambda md_url: VxApi(VxSim(), auth=AUTH, _md_url="http://example.com/set"),
                  {"raises": ['^行情数据集无效: http://example.com/set: the scheme "http" is not supported']},
                  id="md-url-scheme"),
