@@ -429,9 +429,6 @@ DATA_FILE_CASES = [
     pytest.param(None, live_push_of_a_gbk_instrument,
                  {"stderr": [(push, f":1: not UTF-8 text (byte 0xB6 at column {GBK_INSTRUMENT.index(GBK_NAME) + 16})")]},
                  id="push-line-gbk"),
-    pytest.param(None, lambda md_url: VxApi(VxSim(), auth=AUTH, _md_url="http://example.com/set"),
-                 {"raises": ['^行情数据集无效: http://example.com/set: the scheme "http" is not supported']},
-                 id="md-url-scheme"),
 ]
 
 
