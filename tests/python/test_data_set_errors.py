@@ -259,6 +259,7 @@ def instruments_text(*entries):
 
 
 GBK_INSTRUMENT = json.dumps(dict(INSTRUMENT, instrument_name="@")).encode().replace(b'"@"', b'"' + GBK_NAME + b'"')
+GBK_COLUMN = GBK_INSTRUMENT.index(GBK_NAME) + 1  # its first byte's column in a line of its own
 
 
 def spoil_instruments_gbk(md_url):
@@ -273,12 +274,18 @@ def spoil_instruments_twice(md_url):
                                  dict(INSTRUMENT, volume_multiple=1000)))
 
 
+def spoil_tick_header(md_url, extra_column):
+    """The tick file with `extra_column` (bytes) added to its header."""
+    body = good_ticks().split("\n", 1)[1].encode()
+    write_bytes(tick_path(md_url), (HEADER + ",").encode() + extra_column + b"\n" + body)
+
+
 def spoil_tick_header_gbk(md_url):
-    write_bytes(tick_path(md_url), (HEADER + ",").encode() + GBK_NAME + b"\n" + good_ticks().split("\n", 1)[1].encode())
+    spoil_tick_header(md_url, GBK_NAME)
 
 
 def spoil_tick_header_too_long(md_url):
-    write_bytes(tick_path(md_url), (HEADER + "," + "x" * (2 << 20) + "\n").encode() + good_ticks().split("\n", 1)[1].encode())
+    spoil_tick_header(md_url, b"x" * (2 << 20))
 
 
 def spoil_tick_header_unknown_column(md_url):
@@ -343,6 +350,9 @@ def live_quote_beside_an_unopenable_push_file(md_url):
         api.close()
 
 
+PUSHED_INSTRUMENT = b'{"instrument": '
+
+
 def live_push_of_a_gbk_instrument(md_url):
     """Live, a pushed instrument line in GBK: refused as it is read; the instrument keeps its readable name."""
     push_file = os.path.join(md_url, "push.jsonl")
@@ -351,7 +361,7 @@ def live_push_of_a_gbk_instrument(md_url):
     try:
         quote = api.get_quote(SYMBOL)
         with open(push_file, "ab") as f:
-            f.write(b'{"instrument": ' + GBK_INSTRUMENT + b"}\n")
+            f.write(PUSHED_INSTRUMENT + GBK_INSTRUMENT + b"}\n")
         deadline = time.time() + 0.5
         while api.wait_update(deadline):
             pass
@@ -380,10 +390,6 @@ def first_wait(md_url):
         api.close()
 
 
-def ticks(md_url):
-    return tick_path(md_url)
-
-
 def instruments(md_url):
     return os.path.join(md_url, "instruments.json")
 
@@ -398,24 +404,26 @@ def push(md_url):
 DATA_FILE_CASES = [
     pytest.param(spoil_tick_file_with_bom, read_quote, {"reads": (3000, True, 10)}, id="tick-file-bom"),
     pytest.param(spoil_tick_header_gbk, first_wait,
-                 {"raises": [f"^the header is not UTF-8 text (byte 0xB6 at column {len(HEADER) + 2})", SYMBOL, (ticks, ":1")]},
+                 {"raises": [f"^the header is not UTF-8 text (byte 0xB6 at column {len(HEADER) + 2})", SYMBOL,
+                             (tick_path, ":1")]},
                  id="tick-header-gbk"),
     pytest.param(spoil_instruments_gbk, construct,
-                 {"raises": ["^行情数据集无效: ", (instruments, f":3: not UTF-8 text (byte 0xB6 at column {GBK_INSTRUMENT.index(GBK_NAME) + 1})")]},
+                 {"raises": ["^行情数据集无效: ",
+                             (instruments, f":3: not UTF-8 text (byte 0xB6 at column {GBK_COLUMN})")]},
                  id="instruments-gbk"),
     pytest.param(spoil_instruments_twice, construct,
                  {"raises": ["^行情数据集无效: ", (instruments, ":4: DCE.x2409 is listed twice"), "lines 2 and 4"]},
                  id="instruments-symbol-twice"),
     pytest.param(spoil_tick_header_too_long, first_wait,
-                 {"raises": ["^the header line is longer than 1048576 bytes", SYMBOL, (ticks, ":1")]},
+                 {"raises": ["^the header line is longer than 1048576 bytes", SYMBOL, (tick_path, ":1")]},
                  id="tick-header-too-long"),
     pytest.param(spoil_tick_header_unknown_column, first_wait,
-                 {"raises": ['^unknown column "last" in the header', f"{SYMBOL} 在回测区间 [", (ticks, ":1")]},
+                 {"raises": ['^unknown column "last" in the header', f"{SYMBOL} 在回测区间 [", (tick_path, ":1")]},
                  id="cause-first"),
     pytest.param(spoil_order_after_a_late_line, replay_to_the_end,
-                 {"stderr": [(ticks, ":6: the tick (2024-03-05 09:00:03) is earlier than the last tick kept (line 5, "
+                 {"stderr": [(tick_path, ":6: the tick (2024-03-05 09:00:03) is earlier than the last tick kept (line 5, "
                                      "2024-03-05 09:00:59); the line is skipped"),
-                             (ticks, ": 7 lines skipped (0 unreadable, 7 earlier than the last tick kept)")]},
+                             (tick_path, ": 7 lines skipped (0 unreadable, 7 earlier than the last tick kept)")]},
                  id="out-of-order-names-the-tick-kept"),
     pytest.param(spoil_push_file_unopenable, live_first_wait,
                  {"raises": [(push, " cannot be read: " + os.strerror(errno.EISDIR)), SYMBOL]},
@@ -427,7 +435,7 @@ DATA_FILE_CASES = [
                  {"stderr": [(push, ": cannot be read: " + os.strerror(errno.EISDIR))]},
                  id="push-file-unopenable-beside-a-tick-file"),
     pytest.param(None, live_push_of_a_gbk_instrument,
-                 {"stderr": [(push, f":1: not UTF-8 text (byte 0xB6 at column {GBK_INSTRUMENT.index(GBK_NAME) + 16})")]},
+                 {"stderr": [(push, f":1: not UTF-8 text (byte 0xB6 at column {GBK_COLUMN + len(PUSHED_INSTRUMENT)})")]},
                  id="push-line-gbk"),
 ]
 
@@ -473,7 +481,7 @@ print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
 
 def test_a_tick_file_without_newlines_costs_no_memory_when_the_calendar_looks_into_it(env, tmp_path):
     """The fed file ends before the replay does: the calendar looks into the set's other files for later days. One
-    of them, of a symbol nobody uses, is 64 MB without a newline; it costs the replay no more memory than a small one."""
+    of them, of a symbol nobody uses, is 64 MB without a newline; it costs no more memory than a small one."""
     import subprocess
     import sys
     peaks = {}
