@@ -27,7 +27,7 @@ void DataProblems::Skipped(const std::string& file, int64_t unreadable, int64_t 
   if (total == 0) return;
   const std::string text = file + ": " + std::to_string(total) + (total == 1 ? " line" : " lines") + " skipped (" +
                            std::to_string(unreadable) + " unreadable, " + std::to_string(out_of_order) +
-                           " earlier than the line before)";
+                           " earlier than the last tick kept)";
   if (log_) log_(text);
   Write(text);
 }

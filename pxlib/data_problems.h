@@ -16,15 +16,15 @@ namespace pxlib::standin {
 ///
 /// Lines on standard error (or the stream given) read "pxlib: <file>:<line>: <reason>; <what follows>": a file
 /// that gives no ticks ("...; the file gives no ticks"), the first unreadable line and the first line earlier than
-/// the one before of each file ("...; the line is skipped (more such lines of this file are counted)"), and, when
-/// the file has been read or the api object closes, "pxlib: <file>: N lines skipped (U unreadable, O earlier
-/// than the line before)".
+/// the last tick kept of each file ("...; the line is skipped (more such lines of this file are counted)"), and,
+/// when the file has been read or the api object closes, "pxlib: <file>: N lines skipped (U unreadable, O earlier
+/// than the last tick kept)".
 class DataProblems {
  public:
   enum class Kind : uint8_t {
     kFileUnusable,  ///< a file that cannot be opened or whose header cannot be read: no ticks from it
     kUnreadable,    ///< a line that cannot be read: skipped
-    kOutOfOrder,    ///< a tick earlier than the line before: skipped
+    kOutOfOrder,    ///< a tick earlier than the last tick kept: skipped
   };
 
   /// Write to `out` (standard error when null) and send every problem's text to `log` too (when set).

@@ -14,10 +14,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
 #include "pxlib/clock.h"
+#include "pxlib/line_reader.h"
+#include "pxlib/utf8_text.h"
 
 #ifndef PXLIB_SOURCE_DATA_DIR
 #define PXLIB_SOURCE_DATA_DIR ""
@@ -212,6 +215,7 @@ TickRow ParseTickJson(const std::string& json_text, int64_t now, std::string& sy
 }
 
 PushEvent ParsePushLine(const std::string& line, int64_t now) {
+  if (std::string reason = NonUtf8Reason(line); !reason.empty()) throw std::invalid_argument(reason);
   rapidjson::Document document;
   if (const std::string error = ParseOutsideJson(document, line); !error.empty()) {
     throw std::invalid_argument(error);
@@ -299,6 +303,15 @@ std::shared_ptr<DataSet> DataSet::Open(const std::string& directory) {
     const int error = errno;
     throw DataSetUnreachable(path + ": cannot be read" + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
   }
+  // Text in another encoding (a GBK export) is refused now: names read from it would fail whenever shown.
+  if (const auto bad = FirstNonUtf8Byte(text)) {
+    const size_t newline = *bad == 0 ? std::string::npos : text.rfind('\n', *bad - 1);
+    const size_t from = newline == std::string::npos ? 0 : newline + 1;
+    const size_t to = text.find('\n', *bad);
+    const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n') + 1;
+    throw DataSetUnreachable(path + ":" + std::to_string(line) + ": " +
+                             NonUtf8Reason(std::string_view(text).substr(from, to == std::string::npos ? to : to - from)));
+  }
   rapidjson::Document document;
   if (const std::string error = ParseOutsideJson(document, text); !error.empty()) {
     throw DataSetUnreachable(path + ": " + error);
@@ -311,15 +324,29 @@ std::shared_ptr<DataSet> DataSet::Open(const std::string& directory) {
   }
   if (!list->IsArray()) throw DataSetUnreachable(path + ": instruments must be a list");
   std::shared_ptr<DataSet> set(new DataSet(directory));
+  std::map<std::string, size_t> index_of;  // each symbol's entry: a symbol listed twice is refused
+  auto line_of = [&text, list, &document, lines = std::vector<int64_t>()](size_t index) mutable {
+    if (lines.empty()) lines = InstrumentLines(text, list == &document);
+    return index < lines.size() ? ":" + std::to_string(lines[index]) : std::string();
+  };
   size_t index = 0;
   for (const auto& entry : list->GetArray()) {
+    std::shared_ptr<md::Instrument> instrument;
     try {
-      set->PutInstrument(InstrumentFrom(entry));
+      instrument = InstrumentFrom(entry);
     } catch (const std::invalid_argument& error) {
-      const auto lines = InstrumentLines(text, list == &document);
-      const std::string where = index < lines.size() ? ":" + std::to_string(lines[index]) : "";
-      throw DataSetUnreachable(path + where + ": instrument " + std::to_string(index + 1) + ": " + error.what());
+      throw DataSetUnreachable(path + line_of(index) + ": instrument " + std::to_string(index + 1) + ": " + error.what());
     }
+    const auto [first, added] = index_of.emplace(instrument->symbol, index);
+    if (!added) {
+      // Which entry is meant cannot be told: taking either would change numbers silently.
+      const std::string first_line = line_of(first->second), line = line_of(index);
+      throw DataSetUnreachable(path + line + ": " + instrument->symbol + " is listed twice (instruments " +
+                               std::to_string(first->second + 1) + " and " + std::to_string(index + 1) +
+                               (first_line.empty() ? "" : ", at lines " + first_line.substr(1) + " and " + line.substr(1)) +
+                               ")");
+    }
+    set->PutInstrument(std::move(instrument));
     ++index;
   }
   return set;
@@ -365,36 +392,42 @@ int32_t DataSet::FirstTradingDayFrom(const std::string& file_symbol, int32_t day
   if (probe.asked != 0 && day >= probe.asked && (probe.answer == 0 || day <= probe.answer)) return probe.answer;
   probe.asked = day;
   probe.answer = 0;
-  std::ifstream file(directory_ + "/ticks/" + file_symbol + ".csv", std::ios::binary);
-  std::string line;
-  if (!file || !std::getline(file, line)) return 0;
+  // Lines are read bounded: a file that is not cut into lines must not be held whole.
+  LineReader file(directory_ + "/ticks/" + file_symbol + ".csv");
+  std::string_view line;
+  if (!file.is_open() || file.Next(line) != LineReader::Result::kLine) return 0;
   TickColumns columns;
   try {
     columns = ParseTickHeader(line);
   } catch (const std::invalid_argument&) {
     return 0;
   }
-  const std::streamoff data_start = file.tellg();
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
+  const int64_t data_start = file.offset();
+  const int64_t size = file.Size();
   // The day of the first whole line starting at or after `offset`, with where that line starts.
-  const auto day_after = [&](std::streamoff offset, std::streamoff& line_start) -> int32_t {
-    file.clear();
-    file.seekg(offset);
-    if (offset > data_start) std::getline(file, line);  // the rest of a line cut in two
+  const auto day_after = [&](int64_t offset, int64_t& line_start) -> int32_t {
+    file.Seek(offset);
+    if (offset > data_start && file.Next(line) == LineReader::Result::kEnd) {  // the rest of a line cut in two
+      line_start = -1;
+      return 0;
+    }
     for (;;) {
-      line_start = file.tellg();
-      if (line_start < 0 || !std::getline(file, line)) return 0;
+      const LineReader::Result read = file.Next(line);
+      if (read == LineReader::Result::kEnd) {
+        line_start = -1;
+        return 0;
+      }
+      line_start = file.line_start();
       ++calendar_probes_;
-      if (line.empty() || line == "\r") continue;
+      if (read == LineReader::Result::kTooLong || line.empty() || line == "\r") continue;
       return TradingDayOfLine(columns, line);
     }
   };
   // Bisect for the first line whose day is at or after `day`: days never fall along a time-ordered file.
-  std::streamoff low = data_start, high = size;
+  int64_t low = data_start, high = size;
   while (high - low > 4096) {
-    const std::streamoff middle = low + (high - low) / 2;
-    std::streamoff line_start = 0;
+    const int64_t middle = low + (high - low) / 2;
+    int64_t line_start = 0;
     const int32_t found = day_after(middle, line_start);
     if (found != 0 && found < day) {
       low = middle;
@@ -402,7 +435,7 @@ int32_t DataSet::FirstTradingDayFrom(const std::string& file_symbol, int32_t day
       high = middle;
     }
   }
-  std::streamoff line_start = 0;
+  int64_t line_start = 0;
   for (int32_t found = day_after(low, line_start); line_start >= 0 && line_start < size;
        found = day_after(line_start + 1, line_start)) {
     if (found >= day) {

@@ -1,8 +1,6 @@
 // Market data from a data-set directory; see market_data.h.
 #include "pxlib/market_data.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -40,6 +38,14 @@ std::string ProductOf(const md::Instrument& instrument) {
 }
 
 std::string UnreachableText(const std::string& address) { return "行情服务器连接失败: " + address; }
+
+// Why an address names no data-set directory: only paths and local file: URLs do.
+std::string UnsupportedAddressText(const std::string& address) {
+  const std::string scheme = address.substr(0, address.find(':'));
+  if (scheme == "file") return address + ": a file: URL names a local directory (file:///path or file:/path)";
+  return address + ": the scheme \"" + scheme.substr(0, 40) +
+         "\" is not supported: market data comes from a data-set directory, given as a path or a file: URL";
+}
 
 // Copy the quote half of `from` into `into`: the fields a tick sets. The static half and the underlying link
 // of `into` stay as they are.
@@ -101,7 +107,10 @@ MarketData::MarketData(const std::string& address, const std::string& configured
   address_ = address.empty() ? configured_address : address;
   directory_ = address_.empty() ? BundledDataSetDirectory() : DataSetDirectoryOf(address_);
   if (address_.empty()) address_ = directory_;
-  if (directory_.empty()) return;
+  if (directory_.empty()) {
+    if (!address_.empty()) open_error_ = UnsupportedAddressText(address_);  // the user's to mend, as a bad path is
+    return;
+  }
   try {
     data_set_ = DataSet::Open(directory_);
   } catch (const DataSetUnreachable& error) {
@@ -246,6 +255,11 @@ void MarketData::FeedAll(EngineContext& context, const std::set<std::string>& en
 
 void MarketData::TailPushFile(EngineContext& context, const std::set<std::string>& engine_symbols,
                               std::vector<std::shared_ptr<const md::Instrument>>& updated) {
+  const auto too_long = [this](uint64_t number) {
+    ++push_refused_;
+    problems_.Report(push_file_->path(), static_cast<int64_t>(number), DataProblems::Kind::kUnreadable,
+                     "a line longer than " + std::to_string(LineReader::kLongestLine) + " bytes");
+  };
   push_file_->ReadNew([&](const std::string& line, uint64_t number) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) return;
     PushEvent event;
@@ -282,7 +296,14 @@ void MarketData::TailPushFile(EngineContext& context, const std::set<std::string
         down_ = false;
         break;
     }
-  });
+  }, too_long);
+  // A push file that is there but cannot be read is said once, when it becomes so: its pushes do not come.
+  if (push_file_->problem() != push_problem_) {
+    push_problem_ = push_file_->problem();
+    if (!push_problem_.empty()) {
+      problems_.Report(push_file_->path(), 0, DataProblems::Kind::kFileUnusable, "cannot be read: " + push_problem_);
+    }
+  }
 }
 
 void MarketData::Close() {
@@ -304,32 +325,37 @@ const std::string& MarketData::FeedProblem(const std::string& symbol) {
     // Live, pushed ticks may feed a symbol without a file of its own, and its first push may come at any time;
     // but they come only through the push file: without one nothing ever feeds the symbol, and its first wait
     // would end in the network time-out a minute later. Asked afresh each time: the push file may be created.
-    struct stat info {};
-    const int push_error = !push_file_ ? ENOENT : ::stat(push_file_->path().c_str(), &info) == 0 ? 0 : errno;
+    std::string reason;
+    const auto access = push_file_ ? push_file_->Check(reason) : PushFileTail::Access::kMissing;
     unfed_live_.clear();
-    if (push_error != 0) {
-      unfed_live_ = symbol + " 没有行情: the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv and ";
-      unfed_live_ += push_error == ENOENT
+    if (access != PushFileTail::Access::kReadable) {
+      unfed_live_ = "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv and ";
+      unfed_live_ += access == PushFileTail::Access::kMissing
                          ? "no push file " + directory_ + "/push.jsonl to push its ticks"
-                         : "its push file " + directory_ + "/push.jsonl cannot be read: " + std::strerror(push_error);
+                         : "its push file " + directory_ + "/push.jsonl cannot be read: " + reason;
+      unfed_live_ += ": " + symbol + " 没有行情";
     }
     return unfed_live_;
   }
+  // Each text leads with its cause, then says what it means for the symbol.
   std::string& problem = feed_problems_[symbol];
-  std::string range;
-  if (replay_range_) {
-    range = symbol + " 在回测区间 [" + ChinaTimeText(replay_range_->first) + ", " + ChinaTimeText(replay_range_->second) +
-            "] 内没有行情: ";
-  }
-  if (path.empty()) return problem = range + "the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv";
-  TickFile file(path, nullptr);
-  if (!file.unusable().empty()) {
-    problem = (range.empty() ? symbol + " 的行情无法读取: " : range) + file.unusable();
+  const auto refuse = [&](const std::string& cause, const std::string& where = std::string()) -> const std::string& {
+    problem = cause + ": " + symbol;
+    if (replay_range_) {
+      problem += " 在回测区间 [" + ChinaTimeText(replay_range_->first) + ", " + ChinaTimeText(replay_range_->second) +
+                 "] 内没有行情";
+    } else {
+      problem += " 的行情无法读取";
+    }
+    if (!where.empty()) problem += ": " + where;
     return problem;
-  }
+  };
+  if (path.empty()) return refuse("the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv");
+  TickFile file(path, nullptr);
+  if (!file.unusable().empty()) return refuse(file.unusable_reason(), file.unusable_where());
   if (!replay_range_) return problem;
   const auto [start, end] = *replay_range_;
-  if (start > end) return problem = range + "the start of the back-test is after its end";
+  if (start > end) return refuse("the start of the back-test is after its end");
   std::optional<int64_t> first, last;
   const TickRow* tick = nullptr;
   while ((tick = file.Peek()) != nullptr && tick->datetime < start) {
@@ -339,13 +365,10 @@ const std::string& MarketData::FeedProblem(const std::string& symbol) {
   }
   if (tick != nullptr && tick->datetime <= end) return problem;
   if (tick != nullptr) {
-    problem = range + "the first tick of " + path + " at or after the start is at " + ChinaTimeText(tick->datetime);
-  } else if (last) {
-    problem = range + "the ticks of " + path + " run from " + ChinaTimeText(*first) + " to " + ChinaTimeText(*last);
-  } else {
-    problem = range + path + " holds no readable tick";
+    return refuse("the first tick of " + path + " at or after the start is at " + ChinaTimeText(tick->datetime));
   }
-  return problem;
+  if (last) return refuse("the ticks of " + path + " run from " + ChinaTimeText(*first) + " to " + ChinaTimeText(*last));
+  return refuse(path + " holds no readable tick");
 }
 
 MarketData::FeedState& MarketData::Opened(const std::string& symbol, FeedState& feed) {

@@ -75,8 +75,9 @@ class MarketData {
   void SetReplayRange(int64_t start_ns, int64_t end_ns) { replay_range_ = std::make_pair(start_ns, end_ns); }
   /// Return why `symbol` cannot be fed ("" when it can): its tick file cannot be opened or has no readable
   /// header, or (in a back-test) no tick of it lies in the replay's bounds; live, it has no tick file and the data
-  /// set no push file, the only other source of ticks. The text names the symbol, the file and, in a back-test, the
-  /// bounds. Answers about tick files are kept: a file is read for this once.
+  /// set no readable push file, the only other source of ticks. The text leads with the cause, then names the
+  /// symbol, in a back-test the bounds, and the file (with the line). Answers about tick files are kept: a file
+  /// is read for this once.
   const std::string& FeedProblem(const std::string& symbol);
   /// Close every tick file (reporting their skipped lines); nothing is fed afterwards.
   void Close();
@@ -147,6 +148,7 @@ class MarketData {
   std::string unfed_live_;  // FeedProblem's answer for a live symbol without a tick file
   bool closed_ = false;
   int64_t push_refused_ = 0;  // push lines that could not be read
+  std::string push_problem_;  // why the push file could not be read, as last reported
   // The replay's settlement calendar, over the tick files' trading days.
   SettlementCalendar calendar_{[this](int32_t from) { return CalendarDayFrom(from); }};
 };

@@ -12,6 +12,7 @@
 
 #include "core/calendar.h"
 #include "pxlib/clock.h"
+#include "pxlib/utf8_text.h"
 
 namespace pxlib::standin {
 namespace {
@@ -257,7 +258,10 @@ const char kTickColumnList[] =
     "open_interest, upper_limit, lower_limit, settlement, highest, lowest, average, symbol";
 
 TickColumns ParseTickHeader(std::string_view line) {
+  line = WithoutByteOrderMark(line);  // the header is the file's first line
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // A header in another encoding (a GBK export) is refused here: its names would be shown in error texts.
+  if (std::string reason = NonUtf8Reason(line); !reason.empty()) throw std::invalid_argument("the header is " + reason);
   TickColumns result;
   std::set<std::string_view> seen;
   bool has_datetime = false;

@@ -54,8 +54,9 @@ struct TickColumns {
 /// five names), for error texts.
 extern const char kTickColumnList[];
 
-/// Read the header line of a tick file; throw std::invalid_argument for an unknown column (naming it and the
-/// columns taken), a repeated column or a header without "datetime".
+/// Read the header line of a tick file (a leading UTF-8 byte-order mark is skipped); throw std::invalid_argument
+/// for text that is not UTF-8, an unknown column (naming it and the columns taken), a repeated column or a header
+/// without "datetime".
 TickColumns ParseTickHeader(std::string_view line);
 /// Read one data line of a tick file; throw std::invalid_argument naming the reason (wrong number of
 /// cells, a bad date-time or trading day, a value that is not a finite number, a volume that is not a

@@ -3,18 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "pxlib/data_problems.h"
+#include "pxlib/line_reader.h"
 #include "pxlib/tick_csv.h"
 
 namespace pxlib::standin {
 
-/// The ticks of one file in order. A line that cannot be read, or whose tick is earlier than the tick before
-/// it, is skipped and reported, and reading goes on; a file that cannot be opened or has no readable header
+/// The ticks of one file in order. A line that cannot be read, or whose tick is earlier than the last tick
+/// kept, is skipped and reported, and reading goes on; a file that cannot be opened or has no readable header
 /// gives no ticks and is reported. Once the file is read to its end (or closed) the count of skipped lines
 /// is reported. Reports name the file and the line.
 class TickFile {
@@ -37,26 +37,28 @@ class TickFile {
   /// Return why the file gives no ticks at all (it cannot be opened, is empty or its header cannot be read),
   /// as "<path>[:<line>]: <reason>"; "" otherwise.
   const std::string& unusable() const { return unusable_; }
+  /// Return the reason alone, and "<path>[:<line>]" alone, of `unusable()`.
+  const std::string& unusable_reason() const { return unusable_reason_; }
+  const std::string& unusable_where() const { return unusable_where_; }
   /// Return how many lines were skipped as unreadable and as out of time order so far.
   int64_t skipped_unreadable() const { return skipped_unreadable_; }
   int64_t skipped_out_of_order() const { return skipped_out_of_order_; }
 
  private:
-  bool ReadLine(std::string_view& line);
+  LineReader::Result ReadLine(std::string_view& line);
   void Refuse(DataProblems::Kind kind, const std::string& reason);
 
   std::string path_;
   DataProblems* problems_;
   std::string unusable_;
-  std::ifstream file_;
+  std::string unusable_reason_;
+  std::string unusable_where_;
+  std::optional<LineReader> lines_;
   std::optional<TickLineReader> reader_;  // set once the header is read
-  std::string buffer_;
-  size_t position_ = 0;
-  bool at_end_ = false;
   bool closed_ = false;
-  bool in_long_line_ = false;  // dropping the rest of a line too long to be a tick
   int64_t line_number_ = 0;
   int64_t last_datetime_ = INT64_MIN;
+  int64_t last_line_ = 0;  // the line of the last tick kept
   int64_t skipped_unreadable_ = 0;
   int64_t skipped_out_of_order_ = 0;
   TickRow rows_[2];  // lines are read in place into these two in turn

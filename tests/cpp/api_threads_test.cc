@@ -14,6 +14,7 @@
 #include "core/fieldlog.h"
 #include "core/pxlib_api.h"
 #include "core/thread_turn.h"
+#include "standin_kit.h"
 
 namespace {
 
@@ -85,11 +86,12 @@ class StandinApiThreadsTest : public testing::Test {
  protected:
   void SetUp() override {
     pxlib::VxApiOptions options;
-    options.md_url = "tcp://127.0.0.1:1";  // no market data: subscriptions are refused in the run that takes them
+    options.md_url = no_market_data_.address();  // no market data: subscriptions are refused in the run that takes them
     api_ = pxlib::VxApi::Create(options, fieldlog::GetRootLogger());
   }
   void TearDown() override { api_->Close(); }
 
+  standin_kit::NoMarketData no_market_data_;
   std::shared_ptr<pxlib::VxApi> api_;
 };
 

@@ -1,5 +1,5 @@
 // Market data of the stand-in: catalogue requests and their filters, quotes from ticks, the push file,
-// the "md_session" state and unreachable addresses.
+// the "md_session" state and addresses that name no data set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "core/fieldlog.h"
 #include "core/node_db.h"
 #include "core/pxlib_api.h"
+#include "pxlib/data_set.h"
 #include "pxlib/testing.h"
 #include "standin_kit.h"
 
@@ -210,23 +211,29 @@ TEST(Catalogue, UnderlyingCycleIsCutInsteadOfRecursing) {
 
 // --- reachability -------------------------------------------------------------------------------
 
-class UnreachableAddress : public MarketDataTest, public testing::WithParamInterface<std::string> {};
+// An address that names no data-set directory is refused at creation, saying why: only paths and local file:
+// URLs name one.
+class UnsupportedAddress : public MarketDataTest, public testing::WithParamInterface<std::pair<std::string, std::string>> {};
 
-TEST_P(UnreachableAddress, FailsAtOnceAndKeepsTheSessionDown) {
-  Open(GetParam());
-  auto command = md::MakeSubscribeObjectInfo();
-  command->timeout_ms = 30000;
-  api_->SendCommand(command);
-  api_->RunOnce(0);  // one pass answers it
-  ASSERT_EQ(command->status, kCommandFinished);
-  EXPECT_EQ(command->error_code, 4);
-  EXPECT_EQ(command->error_text, "行情服务器连接失败: " + GetParam());
-  const auto session = api_->GetNodeDb()->GetNode<md::LoginState>("md_session");
-  ASSERT_TRUE(session && session->first_snapshot);
-  EXPECT_EQ(session->first_snapshot->status, 0);
+TEST_P(UnsupportedAddress, FailsTheCreationSayingWhy) {
+  const auto& [address, reason] = GetParam();
+  try {
+    Open(address);
+    ADD_FAILURE() << "created over " << address;
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "行情数据集无效: " + address + ": " + reason);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, UnreachableAddress, testing::Values("tcp://203.0.113.1:7777"));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, UnsupportedAddress,
+    testing::Values(std::make_pair("tcp://203.0.113.1:7777",
+                                   "the scheme \"tcp\" is not supported: market data comes from a data-set directory, "
+                                   "given as a path or a file: URL"),
+                    std::make_pair("http://example.com/set",
+                                   "the scheme \"http\" is not supported: market data comes from a data-set directory, "
+                                   "given as a path or a file: URL"),
+                    std::make_pair("file://host/set", "a file: URL names a local directory (file:///path or file:/path)")));
 
 // A data-set directory that cannot be used is the user's mistake: creation fails at once, naming it and why.
 struct UnusableSetCase {
@@ -268,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "  {\"symbol\": \"A.b\",\n   \"ins_class\": \"future\"}\n]}",
                         "/instruments.json:4: instrument 3: A.b: unknown ins_class \"future\" "
                         "(one of CONT, FUTURE, OPTION, COMBINE, INDEX, SPOT, STOCK, BOND, FUND)"},
+        // The same symbol twice: which entry is meant cannot be told, so neither is taken.
+        UnusableSetCase{"SymbolListedTwice", "",
+                        "{\"instruments\": [\n  {\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\", \"volume_multiple\": 10},\n"
+                        "  {\"symbol\": \"A.b\", \"ins_class\": \"FUTURE\"},\n"
+                        "  {\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\", \"volume_multiple\": 1000}\n]}",
+                        "/instruments.json:4: A.a is listed twice (instruments 1 and 3, at lines 2 and 4)"},
+        // A GBK export: its names would fail whenever shown, so the file is refused where it is read.
+        UnusableSetCase{"NotUtf8", "",
+                        "{\"instruments\": [\n  {\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\"},\n"
+                        "  {\"symbol\": \"A.b\", \"instrument_name\": \"\xB6\xB9\xC6\xC9\", \"ins_class\": \"FUTURE\"}\n]}",
+                        "/instruments.json:3: not UTF-8 text (byte 0xB6 at column 41): data-set files are UTF-8; save it "
+                        "as UTF-8 (a GBK export is not)"},
         UnusableSetCase{"ListAtTheTop", "", "[{\"symbol\": \"A.a\", \"ins_class\": \"FUTURE\"}, {\"symbol\": \"\"}]",
                         "/instruments.json:1: instrument 2: an instrument needs a symbol"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,7 +2,9 @@
 // the file: when the file grows, also in pieces that split lines, and when it is cut, replaced or created late.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "pxlib/line_reader.h"
 #include "pxlib/push_file_tail.h"
 #include "standin_kit.h"
 
@@ -62,11 +65,15 @@ void Apply(const std::filesystem::path& path, const Step& step) {
   }
 }
 
+// The lines handed out, a line too long to be handed out standing as "<too long>".
 Lines ReadNew(PushFileTail& tail) {
   Lines lines;
-  tail.ReadNew([&lines](const std::string& line, uint64_t number) { lines.emplace_back(line, number); });
+  tail.ReadNew([&lines](const std::string& line, uint64_t number) { lines.emplace_back(line, number); },
+               [&lines](uint64_t number) { lines.emplace_back("<too long>", number); });
   return lines;
 }
+
+const std::string kTooLong(pxlib::standin::LineReader::kLongestLine + 1, 'x');
 
 class PushFileTailCases : public testing::TestWithParam<TailCase> {};
 
@@ -107,11 +114,40 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Change::kReplace, "bbbb\n", {{"bbbb", 1}}}}},
         TailCase{"CreatedAfterTheStart", nullptr,
                  {{Change::kAppend, "first\n", {{"first", 1}}}, {Change::kAppend, "second\n", {{"second", 2}}}}},
+        // A line longer than the bound is not held, however it comes: only its number is told once it ends.
+        TailCase{"ALineTooLongIsNotHeld", "",
+                 {{Change::kAppend, kTooLong.substr(0, 1000), {}},
+                  {Change::kAppend, kTooLong.substr(1000), {}},
+                  {Change::kAppend, "x\nafter\n", {{"<too long>", 1}, {"after", 2}}},
+                  {Change::kAppend, kTooLong + "\n" + kTooLong + "\nlast\n", {{"<too long>", 3}, {"<too long>", 4}, {"last", 5}}}}},
+        TailCase{"ALineTooLongUnfinishedAtTheStartIsToldOnceEnded", kTooLong.c_str(),
+                 {{Change::kAppend, "x\nnews\n", {{"<too long>", 1}, {"news", 2}}}}},
         TailCase{"RemovedThenCreatedAgain", "old\n",
                  {{Change::kAppend, "a much longer line\n", {{"a much longer line", 2}}},
                   {Change::kRemove, "", {}},
                   {Change::kAppend, "b\n", {{"b", 1}}}}}),
     [](const testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
+
+// A push file that is there but cannot be read is told with the system's reason, both by a look at the path and
+// by the read that meets it; it is read once it can be. (A directory in its place: root, who runs the tests in CI,
+// is refused nothing by file modes.)
+TEST(PushFileTail, AFileThatCannotBeReadIsToldWithTheSystemsReason) {
+  standin_kit::TempDir directory;
+  const auto path = directory.path() / "push.jsonl";
+  PushFileTail tail(path.string());
+  std::string reason;
+  EXPECT_EQ(tail.Check(reason), PushFileTail::Access::kMissing);
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(tail.Check(reason), PushFileTail::Access::kUnreadable);
+  EXPECT_EQ(reason, std::strerror(EISDIR));
+  EXPECT_EQ(ReadNew(tail), Lines{});
+  EXPECT_EQ(tail.problem(), std::strerror(EISDIR));
+  std::filesystem::remove(path);
+  Write(path, "a\n", std::ios::trunc);
+  EXPECT_EQ(tail.Check(reason), PushFileTail::Access::kReadable);
+  EXPECT_EQ(ReadNew(tail), (Lines{{"a", 1}}));
+  EXPECT_EQ(tail.problem(), "");
+}
 
 TEST(PushFileTail, LargeGrowthIsHandedOutWhole) {
   standin_kit::TempDir directory;

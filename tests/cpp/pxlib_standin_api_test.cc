@@ -26,7 +26,7 @@ class StandinApiTest : public testing::Test {
  protected:
   void SetUp() override {
     VxApiOptions options;
-    options.md_url = "tcp://127.0.0.1:1";  // no market data: runs change only what a test files
+    options.md_url = no_market_data_.address();  // no market data: runs change only what a test files
     api_ = VxApi::Create(options, fieldlog::GetRootLogger());
   }
   void TearDown() override { api_->Close(); }
@@ -44,6 +44,7 @@ class StandinApiTest : public testing::Test {
     return hooks::InjectRecord<future::Notice>(*api_, key, std::move(record));
   }
 
+  standin_kit::NoMarketData no_market_data_;
   std::shared_ptr<VxApi> api_;
 };
 

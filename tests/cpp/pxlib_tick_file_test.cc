@@ -235,20 +235,40 @@ TEST(TickFile, SkipsUnreadableAndOutOfOrderLinesReadsOnAndCountsThem) {
   EXPECT_EQ(file.skipped_out_of_order(), 2);
   // Every problem goes to the log; the stream shows the first of each kind and the count once the file is read.
   ASSERT_EQ(problems.logged().size(), 5u);
-  EXPECT_EQ(problems.logged()[1], path + ":5: the tick (2024-03-04 09:00:01) is earlier than the line before "
-                                         "(2024-03-04 09:00:02)");
-  EXPECT_EQ(problems.logged()[2], path + ":7: the tick (2024-03-04 09:00:03.500000000) is earlier than the line "
-                                         "before (2024-03-04 09:00:04)");
+  EXPECT_EQ(problems.logged()[1], path + ":5: the tick (2024-03-04 09:00:01) is earlier than the last tick kept "
+                                         "(line 4, 2024-03-04 09:00:02)");
+  EXPECT_EQ(problems.logged()[2], path + ":7: the tick (2024-03-04 09:00:03.500000000) is earlier than the last "
+                                         "tick kept (line 6, 2024-03-04 09:00:04)");
   EXPECT_EQ(problems.Lines(),
             (std::vector<std::string>{
                 "pxlib: " + path + ":3: not a finite number: inf; the line is skipped (more such lines of this file "
                                    "are counted, not shown)",
-                "pxlib: " + path + ":5: the tick (2024-03-04 09:00:01) is earlier than the line before "
-                                   "(2024-03-04 09:00:02); the line is skipped (more such lines of this file are "
-                                   "counted, not shown)",
-                "pxlib: " + path + ": 4 lines skipped (2 unreadable, 2 earlier than the line before)"}));
+                "pxlib: " + path + ":5: the tick (2024-03-04 09:00:01) is earlier than the last tick kept "
+                                   "(line 4, 2024-03-04 09:00:02); the line is skipped (more such lines of this file "
+                                   "are counted, not shown)",
+                "pxlib: " + path + ": 4 lines skipped (2 unreadable, 2 earlier than the last tick kept)"}));
   file.Close();  // read to its end already: counted once
   EXPECT_EQ(problems.Lines().size(), 3u);
+}
+
+// After one misplaced late line, the lines skipped are compared with it, not with the line before them (which may
+// be earlier than they are).
+TEST(TickFile, AnOutOfOrderLineIsComparedWithTheLastTickKept) {
+  standin_kit::TempDir directory;
+  const auto path = (directory.path() / "DCE.m2409.csv").string();
+  std::ofstream(path) << kHeader << "\n"
+                      << "2024-03-04 09:00:00,20240304,3300,3299,5,7,10\n"
+                      << "2024-03-04 09:59:00,20240304,3301,3300,5,8,10\n"
+                      << "2024-03-04 09:00:01,20240304,3302,3301,5,9,10\n"
+                      << "2024-03-04 09:00:02,20240304,3303,3302,5,10,10\n";
+  WrittenProblems problems;
+  TickFile file(path, problems.get());
+  while (file.Peek()) file.Pop();
+  EXPECT_EQ(problems.logged(),
+            (std::vector<std::string>{
+                path + ":4: the tick (2024-03-04 09:00:01) is earlier than the last tick kept (line 3, 2024-03-04 09:59:00)",
+                path + ":5: the tick (2024-03-04 09:00:02) is earlier than the last tick kept (line 3, 2024-03-04 09:59:00)",
+                path + ": 2 lines skipped (0 unreadable, 2 earlier than the last tick kept)"}));
 }
 
 TEST(TickFile, ALineTooLongIsSkippedUpToItsNewline) {
@@ -271,7 +291,7 @@ TEST(TickFile, ALineTooLongIsSkippedUpToItsNewline) {
 
 struct UnusableFileCase {
   const char* name;
-  const char* text;  // the file's content
+  std::string text;  // the file's content
   std::string reason;  // what follows "<path>" in unusable()
 };
 
@@ -296,7 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
                          std::string(":1: unknown column \"colour\" in the header (the columns taken: ") +
                              pxlib::standin::kTickColumnList + ")"},
         UnusableFileCase{"RepeatedColumn", "datetime,last_price,last_price\n", ":1: repeated tick field last_price"},
-        UnusableFileCase{"NoDatetime", "trading_day,last_price\n", ":1: the header has no datetime column"}),
+        UnusableFileCase{"NoDatetime", "trading_day,last_price\n", ":1: the header has no datetime column"},
+        // a GBK export: its names cannot be shown, so the header is refused as such
+        UnusableFileCase{"HeaderNotUtf8", "datetime,last_price,\xC3\xFB\xB3\xC6\n2024-03-04 09:00:00,1,2\n",
+                         ":1: the header is not UTF-8 text (byte 0xC3 at column 21): data-set files are UTF-8; save "
+                         "it as UTF-8 (a GBK export is not)"},
+        UnusableFileCase{"HeaderTooLong", std::string("datetime,") + std::string(3 << 20, 'x') + "\n",
+                         ":1: the header line is longer than 1048576 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TickFile, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
@@ -321,6 +347,17 @@ TEST(TickFile, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(file->Peek(), nullptr);
   EXPECT_EQ(file->unusable(), path + ": cannot be opened: Too many open files");
+}
+
+// A spreadsheet's "CSV UTF-8" starts the file with a byte-order mark: the header is read past it.
+TEST(TickFile, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+  standin_kit::TempDir directory;
+  const auto path = (directory.path() / "X.a.csv").string();
+  std::ofstream(path) << "\xEF\xBB\xBF" << kHeader << "\n2024-03-04 09:00:00,20240304,3300,3299,5,7,10\n";
+  TickFile file(path, nullptr);
+  EXPECT_EQ(file.unusable(), "");
+  ASSERT_NE(file.Peek(), nullptr);
+  EXPECT_DOUBLE_EQ(file.Peek()->last_price, 3300);
 }
 
 TEST(TickFile, AMissingFileHasNoTicksAndALastLineNeedsNoNewline) {

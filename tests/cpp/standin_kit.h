@@ -125,6 +125,18 @@ inline void WriteDataSet(const std::filesystem::path& directory, const std::stri
   }
 }
 
+/// A data set without instruments whose session never comes up, for api objects with no market data: runs change
+/// nothing of their own and every quote subscription is refused in the run that takes it.
+class NoMarketData {
+  TempDir data_;
+  ScopedConfig config_{R"({"md_ready": "never"})"};
+
+ public:
+  NoMarketData() { WriteDataSet(data_.path(), "[]", {}); }
+  /// Return the data set's address.
+  std::string address() const { return data_.path().string(); }
+};
+
 /// Append one line to the data set's push file.
 inline void AppendPushLine(const std::filesystem::path& directory, const std::string& line) {
   std::ofstream(directory / "push.jsonl", std::ios::binary | std::ios::app) << line << "\n";

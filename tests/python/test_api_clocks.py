@@ -101,7 +101,7 @@ def test_a_back_test_without_data_for_the_symbol_fails_at_once(env):
                 backtest=VxBacktest(datetime.date(2024, 3, 4), datetime.date(2024, 3, 5)))
     try:
         started = time.monotonic()
-        with pytest.raises(RuntimeError, match=f"^{SYMBOL} 在回测区间 .* 内没有行情: the data set has no tick file "):
+        with pytest.raises(RuntimeError, match=f"^the data set has no tick file .*: {SYMBOL} 在回测区间 .* 内没有行情$"):
             api.get_quote(SYMBOL)
         assert time.monotonic() - started < 10
         with pytest.raises(vxsdk2.BacktestFinished):  # the replay itself goes on to its end

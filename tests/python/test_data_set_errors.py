@@ -133,7 +133,7 @@ def test_a_refused_symbol_does_not_refuse_the_next_one(env, tmp_path):
 
 def test_an_out_of_order_line_is_skipped_and_the_rest_replayed_and_counted(env, tmp_path, capfd):
     lines = [tick_line(second, 3000 + second) for second in range(30)]
-    lines.insert(10, tick_line(2, 2500, volume=10))  # earlier than the line before it
+    lines.insert(10, tick_line(2, 2500, volume=10))  # earlier than the tick before it
     lines.insert(20, "2024-03-05 09:00:19,20240305,oops,1,1,1,1,1,1,1")
     md_url = write_set(tmp_path / "set", HEADER + "\n" + "\n".join(lines) + "\n")
     api = backtest_api(md_url)
@@ -150,10 +150,10 @@ def test_an_out_of_order_line_is_skipped_and_the_rest_replayed_and_counted(env, 
     api.close()
     err = capfd.readouterr().err
     path = os.path.join(md_url, "ticks", SYMBOL + ".csv")
-    assert f"pxlib: {path}:12: the tick (2024-03-05 09:00:02) is earlier than the line before (2024-03-05 09:00:09)" \
-        in err, err
+    assert f"pxlib: {path}:12: the tick (2024-03-05 09:00:02) is earlier than the last tick kept (line 11, " \
+        "2024-03-05 09:00:09)" in err, err
     assert f"pxlib: {path}:22: not a finite number: oops" in err, err
-    assert f"pxlib: {path}: 2 lines skipped (1 unreadable, 1 earlier than the line before)" in err, err
+    assert f"pxlib: {path}: 2 lines skipped (1 unreadable, 1 earlier than the last tick kept)" in err, err
 
 
 def test_every_tick_field_is_taken_from_the_file(env, tmp_path):
@@ -231,3 +231,266 @@ def test_live_a_push_file_that_cannot_be_read_is_named_with_the_systems_reason(e
         assert "no push file" not in message
     finally:
         api.close()
+
+
+# --- data files from the real world: encodings, repeated symbols, long lines, unreachable files -----------------
+
+BOM = "\ufeff"
+GBK_NAME = "豆一".encode("gbk")  # what a GBK export holds where UTF-8 was meant
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def tick_path(md_url, symbol=SYMBOL):
+    return os.path.join(md_url, "ticks", symbol + ".csv")
+
+
+def spoil_tick_file_with_bom(md_url):
+    write_bytes(tick_path(md_url), (BOM + good_ticks()).encode("utf-8"))
+
+
+def instruments_text(*entries):
+    """instruments.json with one instrument per line (line 1: the list's opening)."""
+    return ('{"instruments": [\n' + ",\n".join(json.dumps(entry, ensure_ascii=False) for entry in entries) +
+            "\n]}\n").encode("utf-8")
+
+
+GBK_INSTRUMENT = json.dumps(dict(INSTRUMENT, instrument_name="@")).encode().replace(b'"@"', b'"' + GBK_NAME + b'"')
+GBK_COLUMN = GBK_INSTRUMENT.index(GBK_NAME) + 1  # its first byte's column in a line of its own
+
+
+def spoil_instruments_gbk(md_url):
+    write_bytes(os.path.join(md_url, "instruments.json"),
+                b'{"instruments": [\n' + json.dumps(dict(INSTRUMENT, symbol="DCE.ok")).encode() + b",\n" +
+                GBK_INSTRUMENT + b"\n]}\n")
+
+
+def spoil_instruments_twice(md_url):
+    write_bytes(os.path.join(md_url, "instruments.json"),
+                instruments_text(dict(INSTRUMENT, volume_multiple=10), dict(INSTRUMENT, symbol="DCE.ok"),
+                                 dict(INSTRUMENT, volume_multiple=1000)))
+
+
+def spoil_tick_header(md_url, extra_column):
+    """The tick file with `extra_column` (bytes) added to its header."""
+    body = good_ticks().split("\n", 1)[1].encode()
+    write_bytes(tick_path(md_url), (HEADER + ",").encode() + extra_column + b"\n" + body)
+
+
+def spoil_tick_header_gbk(md_url):
+    spoil_tick_header(md_url, GBK_NAME)
+
+
+def spoil_tick_header_too_long(md_url):
+    spoil_tick_header(md_url, b"x" * (2 << 20))
+
+
+def spoil_tick_header_unknown_column(md_url):
+    write_bytes(tick_path(md_url), good_ticks().replace("last_price", "last", 1).encode())
+
+
+def spoil_order_after_a_late_line(md_url):
+    lines = [tick_line(second, 3000 + second) for second in range(10)]
+    lines.insert(3, tick_line(59, 3059))  # line 5 of the file: a minute late
+    write_bytes(tick_path(md_url), (HEADER + "\n" + "\n".join(lines) + "\n").encode())
+
+
+def no_tick_file(md_url):
+    os.remove(tick_path(md_url))  # live, the symbol is then fed by pushes alone
+
+
+def spoil_push_file_unopenable_beside_ticks(md_url):
+    os.mkdir(os.path.join(md_url, "push.jsonl"))  # open() refuses it even to root, whom file modes do not stop
+
+
+def spoil_push_file_unopenable(md_url):
+    no_tick_file(md_url)
+    spoil_push_file_unopenable_beside_ticks(md_url)
+
+
+def spoil_push_file_without_permission(md_url):
+    if os.geteuid() == 0:
+        pytest.skip("root reads a file whatever its modes (the directory case stands for it)")
+    no_tick_file(md_url)
+    write_bytes(os.path.join(md_url, "push.jsonl"), b"")
+    os.chmod(os.path.join(md_url, "push.jsonl"), 0)
+
+
+def read_quote(md_url):
+    api = backtest_api(md_url)
+    try:
+        quote = api.get_quote(SYMBOL)
+        return quote.last_price, repr(quote) != "", api.query_symbol_info(SYMBOL)["volume_multiple"].iloc[0]
+    finally:
+        api.close()
+
+
+def replay_to_the_end(md_url):
+    """Replay the back-test to its end and close it (the counts of skipped lines are written by then)."""
+    api = backtest_api(md_url)
+    api.get_quote(SYMBOL)
+    try:
+        while True:
+            api.wait_update()
+    except Exception as error:  # the end of the back-test
+        assert type(error).__name__ == "BacktestFinished", error
+    finally:
+        api.close()
+
+
+def live_quote_beside_an_unopenable_push_file(md_url):
+    api = VxApi(VxSim(account_id="live-push-unopenable"), auth=AUTH, _md_url=md_url, disable_print=True)
+    try:
+        assert api.get_quote(SYMBOL).last_price > 0  # the tick file feeds it
+        api.wait_update(deadline=time.time() + 0.3)
+    finally:
+        api.close()
+
+
+PUSHED_INSTRUMENT = b'{"instrument": '
+
+
+def live_push_of_a_gbk_instrument(md_url):
+    """Live, a pushed instrument line in GBK: refused as it is read; the instrument keeps its readable name."""
+    push_file = os.path.join(md_url, "push.jsonl")
+    write_bytes(push_file, b"")
+    api = VxApi(VxSim(account_id="live-gbk-push"), auth=AUTH, _md_url=md_url, disable_print=True)
+    try:
+        quote = api.get_quote(SYMBOL)
+        with open(push_file, "ab") as f:
+            f.write(PUSHED_INSTRUMENT + GBK_INSTRUMENT + b"}\n")
+        deadline = time.time() + 0.5
+        while api.wait_update(deadline):
+            pass
+        assert quote.instrument_name == "" and repr(quote)
+    finally:
+        api.close()
+
+
+def construct(md_url):
+    VxApi(VxSim(), auth=AUTH, _md_url=md_url).close()
+
+
+def live_first_wait(md_url):
+    api = VxApi(VxSim(account_id="live-first-wait"), auth=AUTH, _md_url=md_url, disable_print=True)
+    try:
+        api.get_quote(SYMBOL)
+    finally:
+        api.close()
+
+
+def first_wait(md_url):
+    api = backtest_api(md_url)
+    try:
+        api.get_quote(SYMBOL)
+    finally:
+        api.close()
+
+
+def instruments(md_url):
+    return os.path.join(md_url, "instruments.json")
+
+
+def push(md_url):
+    return os.path.join(md_url, "push.jsonl")
+
+
+# Each case: how the set is spoiled; what is done with it; then either the value it reads (a correct read), or the
+# parts of the error it raises at once (callables of the set's directory for paths; "^" + text: the message starts so),
+# or the parts of a line on standard error.
+DATA_FILE_CASES = [
+    pytest.param(spoil_tick_file_with_bom, read_quote, {"reads": (3000, True, 10)}, id="tick-file-bom"),
+    pytest.param(spoil_tick_header_gbk, first_wait,
+                 {"raises": [f"^the header is not UTF-8 text (byte 0xB6 at column {len(HEADER) + 2})", SYMBOL,
+                             (tick_path, ":1")]},
+                 id="tick-header-gbk"),
+    pytest.param(spoil_instruments_gbk, construct,
+                 {"raises": ["^行情数据集无效: ",
+                             (instruments, f":3: not UTF-8 text (byte 0xB6 at column {GBK_COLUMN})")]},
+                 id="instruments-gbk"),
+    pytest.param(spoil_instruments_twice, construct,
+                 {"raises": ["^行情数据集无效: ", (instruments, ":4: DCE.x2409 is listed twice"), "lines 2 and 4"]},
+                 id="instruments-symbol-twice"),
+    pytest.param(spoil_tick_header_too_long, first_wait,
+                 {"raises": ["^the header line is longer than 1048576 bytes", SYMBOL, (tick_path, ":1")]},
+                 id="tick-header-too-long"),
+    pytest.param(spoil_tick_header_unknown_column, first_wait,
+                 {"raises": ['^unknown column "last" in the header', f"{SYMBOL} 在回测区间 [", (tick_path, ":1")]},
+                 id="cause-first"),
+    pytest.param(spoil_order_after_a_late_line, replay_to_the_end,
+                 {"stderr": [(tick_path, ":6: the tick (2024-03-05 09:00:03) is earlier than the last tick kept (line 5, "
+                                     "2024-03-05 09:00:59); the line is skipped"),
+                             (tick_path, ": 7 lines skipped (0 unreadable, 7 earlier than the last tick kept)")]},
+                 id="out-of-order-names-the-tick-kept"),
+    pytest.param(spoil_push_file_unopenable, live_first_wait,
+                 {"raises": [(push, " cannot be read: " + os.strerror(errno.EISDIR)), SYMBOL]},
+                 id="push-file-unopenable"),
+    pytest.param(spoil_push_file_without_permission, live_first_wait,
+                 {"raises": [(push, " cannot be read: " + os.strerror(errno.EACCES)), SYMBOL]},
+                 id="push-file-without-permission"),
+    pytest.param(spoil_push_file_unopenable_beside_ticks, live_quote_beside_an_unopenable_push_file,
+                 {"stderr": [(push, ": cannot be read: " + os.strerror(errno.EISDIR))]},
+                 id="push-file-unopenable-beside-a-tick-file"),
+    pytest.param(None, live_push_of_a_gbk_instrument,
+                 {"stderr": [(push, f":1: not UTF-8 text (byte 0xB6 at column {GBK_COLUMN + len(PUSHED_INSTRUMENT)})")]},
+                 id="push-line-gbk"),
+]
+
+
+@pytest.mark.parametrize("spoil, action, expected", DATA_FILE_CASES)
+def test_a_data_file_from_the_real_world_reads_correctly_or_fails_at_once_naming_it(env, tmp_path, capfd, spoil,
+                                                                                     action, expected):
+    md_url = write_set(tmp_path / "set", good_ticks())
+    if spoil is not None:
+        spoil(md_url)
+    text = lambda part: part[0](md_url) + part[1] if isinstance(part, tuple) else part
+    if "reads" in expected:
+        assert action(md_url) == expected["reads"]
+    elif "raises" in expected:
+        message = expect_at_once(lambda: action(md_url))
+        for part in map(text, expected["raises"]):
+            if part.startswith("^"):
+                assert message.startswith(part[1:]), (part, message)
+            else:
+                assert part in message, (part, message)
+    else:
+        action(md_url)
+        err = capfd.readouterr().err
+        for part in map(text, expected["stderr"]):
+            assert "pxlib: " + part in err, (part, err)
+
+
+REPLAY_PEAK_MEMORY = """
+import datetime, resource, sys
+from vxsdk2 import VxApi, VxBacktest, VxSim
+md_url, auth = sys.argv[1:]
+api = VxApi(VxSim(), auth=auth, backtest=VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 7)),
+            _md_url=md_url, disable_print=True)
+api.get_quote("DCE.x2409")
+try:
+    while True:
+        api.wait_update()
+except Exception as error:
+    assert type(error).__name__ == "BacktestFinished", error
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+"""
+
+
+def test_a_tick_file_without_newlines_costs_no_memory_when_the_calendar_looks_into_it(env, tmp_path):
+    """The fed file ends before the replay does: the calendar looks into the set's other files for later days. One
+    of them, of a symbol nobody uses, is 64 MB without a newline; it costs no more memory than a small one."""
+    import subprocess
+    import sys
+    peaks = {}
+    for size in (1, 64 << 20):
+        md_url = write_set(tmp_path / f"set-{size}", good_ticks())
+        with open(os.path.join(md_url, "ticks", "DCE.other.csv"), "wb") as f:
+            f.truncate(size)  # zero bytes, not one newline among them
+        run = subprocess.run([sys.executable, "-c", REPLAY_PEAK_MEMORY, md_url, AUTH], capture_output=True,
+                             text=True, timeout=120)
+        assert run.returncode == 0, run.stderr
+        peaks[size] = int(run.stdout.split()[-1])  # KiB
+    assert peaks[64 << 20] - peaks[1] < 16 << 10, peaks

@@ -51,8 +51,10 @@ class UnprintablePath:
         pytest.param({"auth": AUTH, "account": VxCtp(td_url=api_env.REFUSING_FRONT, broker_id="9999", app_id="a",
                                                      auth_code="c", user_name="u", password="p")},
                      "用户登录失败, " + api_env.REFUSAL_TEXT, id="login-refused"),
-        pytest.param({"auth": AUTH, "_md_url": "http://127.0.0.1:9/md"}, "订阅合约信息失败.",
-                     id="unreachable-market-data"),
+        # only a path or a file: URL names a data set; another scheme is said to be unsupported
+        pytest.param({"auth": AUTH, "_md_url": "http://127.0.0.1:9/md"},
+                     '行情数据集无效: http://127.0.0.1:9/md: the scheme "http" is not supported',
+                     id="unsupported-market-data-address"),
         # a Python error of a step: its type and message, without the stack of the C++ side
         pytest.param({"auth": AUTH, "debug": UnprintablePath()}, "ValueError: no path today", id="python-error"),
     ],
