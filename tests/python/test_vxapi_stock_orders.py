@@ -12,6 +12,7 @@ import weakref
 
 import pytest
 
+import vxsdk2
 from vxsdk2 import VxApi, VxLm, VxLmStock, VxSim
 from kit import api_env
 from kit.api_env import AUTH, STOCK_KEY, USER, wait_finished
@@ -139,6 +140,24 @@ def test_cancel_refusals(env, restore_ordinary_names, capsys):
         assert " - 通知: 撤单失败, 委托单号:PX99999999, " in capsys.readouterr().out
     finally:
         api.close()
+
+
+@pytest.mark.parametrize("caught", [TypeError, RuntimeError])
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        pytest.param(lambda api: api.insert_order(SYMBOL, "BUY", 100, b"7.0"),
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 bytes (b'7.0')", id="price"),
+        pytest.param(lambda api: api.cancel_order(12345),
+                     "cancel_order: order_or_order_id 须为委托单 (SecuritiesOrder) 或委托单号 (str), 而不是 int (12345)",
+                     id="cancel"),
+    ],
+)
+def test_a_wrong_argument_type_is_caught_as_type_error_and_as_runtime_error(api, call, message, caught):
+    with pytest.raises(caught) as raised:
+        call(api)
+    assert raised.type is vxsdk2.ArgumentTypeError and str(raised.value) == message
+    assert len(api.get_order()) == 0
 
 
 @pytest.mark.parametrize(
