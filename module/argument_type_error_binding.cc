@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "api/order_arguments.h"
+#include "module/exception_translation.h"
 #include "module/registrations.h"
 
 namespace VxSdk2 {
@@ -13,9 +14,8 @@ namespace {
 constexpr const char* kArgumentTypeErrorDoc =
     "参数类型错误: 下单或撤单的参数类型不对. 既是 TypeError 也是 RuntimeError, 两者都能捕获它.";
 
-// The Python type, made once and kept for the life of the process (as BacktestFinished is): releasing it from a
-// static destructor would touch the interpreter after it has been finalised. pybind11's exception class takes a
-// single base, so the type is made by Python itself.
+// The Python type, made once for the life of the process. pybind11's exception class takes a single base, so the
+// type is made by Python itself.
 py::handle MakeArgumentTypeErrorType() {
   const py::tuple bases = py::make_tuple(py::handle(PyExc_TypeError), py::handle(PyExc_RuntimeError));
   PyObject* type = PyErr_NewExceptionWithDoc("vxsdk2.ArgumentTypeError", kArgumentTypeErrorDoc, bases.ptr(), nullptr);
@@ -27,17 +27,7 @@ py::handle MakeArgumentTypeErrorType() {
 
 void RegisterArgumentTypeError(py::module_& m) {
   static const py::handle error_type = MakeArgumentTypeErrorType();
-  static const bool translator_added = [] {
-    py::register_exception_translator([](std::exception_ptr thrown) {
-      try {
-        if (thrown) std::rethrow_exception(thrown);
-      } catch (const ArgumentTypeError& error) {
-        PyErr_SetString(error_type.ptr(), error.what());
-      }
-    });
-    return true;
-  }();
-  (void)translator_added;
+  TranslateExceptionTo<ArgumentTypeError>(error_type);
   m.attr("ArgumentTypeError") = error_type;
 }
 

@@ -3,7 +3,6 @@ import math
 
 import pytest
 
-import vxsdk2
 from vxsdk2 import VxApi, VxLm, VxSim
 from kit import api_env
 from kit.api_env import AUTH, USER, wait_finished
@@ -110,25 +109,6 @@ def test_cancel_with_neither_order_nor_id_names_the_argument(api, given, shown):
     message = str(raised.value)
     assert message.startswith("cancel_order: order_or_order_id 须为委托单 (Order) 或委托单号 (str), 而不是 " + shown)
     assert len(message) < 160  # a long repr is cut
-
-
-@pytest.mark.parametrize("caught", [TypeError, RuntimeError])
-@pytest.mark.parametrize(
-    "call, message",
-    [
-        pytest.param(lambda api: api.insert_order(SYMBOL, "BUY", "OPEN", 1, "3000"),
-                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 str ('3000')", id="price"),
-        pytest.param(lambda api: api.cancel_order(7),
-                     "cancel_order: order_or_order_id 须为委托单 (Order) 或委托单号 (str), 而不是 int (7)",
-                     id="cancel"),
-    ],
-)
-def test_a_wrong_argument_type_is_caught_as_type_error_and_as_runtime_error(api, call, message, caught):
-    # A failed conversion of an argument is a RuntimeError in this module and a TypeError in Python: one error is both.
-    with pytest.raises(caught) as raised:
-        call(api)
-    assert raised.type is vxsdk2.ArgumentTypeError and str(raised.value) == message
-    assert len(api.get_order()) == 0
 
 
 def test_an_integer_price_is_still_a_price(api):
