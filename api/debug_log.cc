@@ -31,15 +31,10 @@ boost::iostreams::filtering_ostream& DebugLogChain() {
   return chain;
 }
 
-// The api object whose file is attached, and that file's path; null and empty while none is.
-struct AttachedLog {
-  const void* owner = nullptr;
-  std::string path;
-};
-
-AttachedLog& Attached() {
-  static AttachedLog attached;
-  return attached;
+// The api object whose file is attached; null while none is.
+const void*& AttachedOwner() {
+  static const void* owner = nullptr;
+  return owner;
 }
 
 std::string DefaultLogFileName() {
@@ -60,11 +55,10 @@ void SetupDebugLog(py::handle debug, const void* owner) {
   const std::string text = py::isinstance<py::str>(debug) ? debug.cast<std::string>() : py::str(debug).cast<std::string>();
   if (text != "False") {
     // The chain holds one device. Refused before the new file is opened: opening it could truncate the file
-    // the other api object is writing (the same name), and closing the file stream would end that log.
+    // the other api object is writing (the same name), and closing the file stream would end that log. The
+    // text is the stream chain's own, which callers match.
     if (!DebugLogChain().empty()) {
-      throw std::logic_error("调试日志文件 " + Attached().path +
-                             " 正被另一个 api 对象使用: 一个进程中同时只能有一个 api 对象写调试日志, 请先 close() "
-                             "那个 api 对象, 或以 debug=False 创建本对象");
+      throw std::logic_error("chain complete");
     }
     const std::filesystem::path directory = std::filesystem::current_path() / "vxsdk2" / "logs";
     std::filesystem::create_directories(directory);
@@ -74,7 +68,7 @@ void SetupDebugLog(py::handle debug, const void* owner) {
     DebugLogFile().close();
     DebugLogFile() = std::move(file);
     DebugLogChain().push(DebugLogFile(), kDebugLogBufferSize);
-    Attached() = AttachedLog{owner, (directory / name).string()};
+    AttachedOwner() = owner;
   }
   // Without a device the lines are discarded; the logger is given no stream rather than an empty chain,
   // which must never be written to.
@@ -82,8 +76,8 @@ void SetupDebugLog(py::handle debug, const void* owner) {
 }
 
 void TeardownDebugLog(const void* owner) {
-  if (Attached().owner != nullptr && Attached().owner != owner) return;
-  Attached() = AttachedLog{};
+  if (AttachedOwner() != nullptr && AttachedOwner() != owner) return;
+  AttachedOwner() = nullptr;
   fieldlog::SetLogStream(nullptr);
   auto& chain = DebugLogChain();
   if (!chain.empty()) {

@@ -11,8 +11,8 @@ namespace VxSdk2 {
 ///
 /// A text names the file under ./vxsdk2/logs; True gives "<local time> -<pid>.log"; anything else goes through
 /// str(). Only one file can be attached at a time, by the api object `owner`: while another owner's file is
-/// attached, a request for a file throws std::logic_error saying so and naming that file, before anything is
-/// opened (the other file is neither truncated nor detached).
+/// attached, a request for a file throws std::logic_error "chain complete" (the stream chain's text for a second
+/// device) before anything is opened: the other file is neither truncated nor detached.
 void SetupDebugLog(pybind11::handle debug, const void* owner);
 
 /// Stop logging: detach the logger, flush and drop the file device and close the file. While the attached

@@ -5,12 +5,16 @@ namespace VxSdk2 {
 
 namespace py = pybind11;
 
+ArgumentTypeError::ArgumentTypeError(const std::string& message) : std::runtime_error(message) {}
+
+ArgumentTypeError::~ArgumentTypeError() = default;
+
 void ThrowArgumentType(const char* method, const char* argument, const char* expected, py::handle given) {
   std::string value = py::repr(given).cast<std::string>();
   if (value.size() > 40) value = value.substr(0, 37) + "...";
   const std::string type = py::str(py::type::handle_of(given).attr("__name__")).cast<std::string>();
-  throw py::type_error(std::string(method) + ": " + argument + " 须为" + expected + ", 而不是 " + type + " (" +
-                       value + ")");
+  throw ArgumentTypeError(std::string(method) + ": " + argument + " 须为" + expected + ", 而不是 " + type + " (" +
+                          value + ")");
 }
 
 double LimitPriceOf(py::handle limit_price, const char* method) {

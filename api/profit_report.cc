@@ -11,6 +11,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "accounts/gil_requests.h"
 #include "api/profit_report_parser.h"
 #include "core/content_node.h"
 #include "core/enum_names.h"
@@ -83,6 +84,7 @@ std::shared_ptr<ProfitStatistics> ProfitReport::Report() {
   MatchCloses();
   ComputeRatios(daily_returns_);
   PrintSummary();
+  StopWhenInterrupted();
   return statistics_;
 }
 
@@ -103,6 +105,7 @@ void ProfitReport::ReadTrades() {
   ProfitReportParser parser;
   for (const auto& group : groups) {
     for (const auto& record : group) {
+      StopWhenInterrupted();
       if (record == nullptr || record->kind != kHistoryTrade) continue;
       parser.Parse(record->text);
       pxlib::future::Trade trade = parser.ReadTrade();
@@ -127,6 +130,7 @@ void ProfitReport::ReadSnapshots() {
   double peak = 0;
   ProfitReportParser parser;
   for (const auto& record : selected) {
+    StopWhenInterrupted();
     if (record == nullptr) continue;
     parser.Parse(record->text);
     // A day that settled without this account says nothing about its funds.
@@ -234,6 +238,8 @@ void ProfitReport::PrintSummary() const {
         FormatReportNumber(s.annualised_return * 100) + "%, 最大回撤:" + FormatReportNumber(s.max_drawdown * 100) +
         "%, 年化夏普率:" + FormatReportNumber(s.sharpe_ratio));
 }
+
+void ProfitReport::StopWhenInterrupted() const { PythonGilHeldPolicy::CheckSignals(); }
 
 void ProfitReport::Print(const std::string& line) const {
   if (quiet_) return;

@@ -45,8 +45,10 @@ class ProfitReport {
   /// Prepare the report of `account_key`; nothing is printed when `quiet`.
   ProfitReport(std::shared_ptr<pxlib::VxApi> api, bool quiet, std::string account_key, double initial_balance);
 
-  /// Read the history, print it unless quiet, match the trades and compute the ratios; needs the GIL when
-  /// printing. Errors raised by Python's print propagate.
+  /// Read the history, print it unless quiet, match the trades and compute the ratios; needs the GIL. Errors
+  /// raised by Python's print propagate, and so does Ctrl-C: the report checks for signals at every record it
+  /// reads (printed or not) and once more at its end, and stops with what the signal handler raised
+  /// (KeyboardInterrupt), so that a long report neither hides the interrupt nor prints on after it.
   std::shared_ptr<ProfitStatistics> Report();
 
  private:
@@ -60,6 +62,8 @@ class ProfitReport {
   /// Return the volume multiple of the published instrument of `symbol`, or nothing when there is none.
   std::optional<double> VolumeMultiple(const std::string& symbol) const;
   void Print(const std::string& line) const;
+  /// Raise what a pending signal's handler raises, or an interrupt held from a Python call of the library.
+  void StopWhenInterrupted() const;
 
   std::shared_ptr<pxlib::VxApi> api_;
   std::string account_key_;

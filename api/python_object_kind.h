@@ -27,7 +27,7 @@ enum class PythonObjectKind {
 PythonObjectKind KindOf(pybind11::handle obj);
 
 /// Return the order id that a cancel is given: the `order_id` attribute of an object of `order_kind`, or
-/// else the object itself as text; anything else raises pybind11::type_error naming the argument.
+/// else the object itself as text; anything else raises ArgumentTypeError naming the argument.
 std::string OrderIdOf(pybind11::handle order_or_order_id, PythonObjectKind order_kind);
 
 }  // namespace VxSdk2

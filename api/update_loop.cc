@@ -121,10 +121,20 @@ void VxPythonApi::FinishBacktestStep(bool changed) {
   const std::shared_ptr<pxlib::md::BackTestService> service = options_.backtest;
   const pxlib::md::BackTestServiceStatus status = service->GetStatus();
   if (status == pxlib::md::kBackTestFinished) {
-    for (const auto& [key, account] : accounts_) {
-      ProfitReport(api_, disable_print_, key, account->init_balance).Report();
+    // The back-test is over whatever becomes of its reports: one stopped by Ctrl-C (or failing to print) closes
+    // the api object as well, so no later call starts the reports again.
+    try {
+      for (const auto& [key, account] : accounts_) {
+        ProfitReport(api_, disable_print_, key, account->init_balance).Report();
+      }
+    } catch (...) {
+      Close();
+      throw;
     }
     Close();
+    // A Ctrl-C that came after the reports' last check ends the strategy here, not later in its handler of the
+    // finished back-test.
+    PythonGilHeldPolicy::CheckSignals();
     throw BacktestFinished();
   }
   // A step that found nothing to apply moves the replay on to its next event.

@@ -5,6 +5,7 @@
 
 #include "api/backtest.h"
 #include "api/market_time.h"
+#include "module/exception_translation.h"
 #include "module/registrations.h"
 
 namespace VxSdk2 {
@@ -59,17 +60,7 @@ namespace VxSdk2 {
 
 void RegisterBacktest(py::module_& m) {
   static const py::handle finished_type = MakeBacktestFinishedType(m);
-  static const bool translator_added = [] {
-    py::register_exception_translator([](std::exception_ptr thrown) {
-      try {
-        if (thrown) std::rethrow_exception(thrown);
-      } catch (const BacktestFinished& finished) {
-        PyErr_SetString(finished_type.ptr(), finished.what());
-      }
-    });
-    return true;
-  }();
-  (void)translator_added;
+  TranslateExceptionTo<BacktestFinished>(finished_type);
 
   py::class_<BackTest>(m, "VxBacktest")
       .def(py::init([](MarketInstant start, MarketInstant end) {

@@ -31,6 +31,7 @@ void RegisterModule(py::module_& m) {
   m.attr("__doc__") = kModuleDoc;
   RegisterMarketMaker(m);
   RegisterBacktest(m);
+  RegisterArgumentTypeError(m);
   RegisterAccountClasses(m);
   RegisterTargetPosTask(m);
   RegisterQuote(m);

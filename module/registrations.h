@@ -13,6 +13,9 @@ void RegisterVxApi(pybind11::module_& m);
 void RegisterMarketMaker(pybind11::module_& m);
 /// Register the exception BacktestFinished with its translator, then the class VxBacktest.
 void RegisterBacktest(pybind11::module_& m);
+/// Register the exception ArgumentTypeError (a wrong argument type of order entry and cancellation) with its
+/// translator.
+void RegisterArgumentTypeError(pybind11::module_& m);
 /// Register VxBaseAccount and the six account kinds.
 void RegisterAccountClasses(pybind11::module_& m);
 /// Register the class TargetPosTask.

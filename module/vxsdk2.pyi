@@ -17,7 +17,7 @@
 from __future__ import annotations
 import datetime
 import typing
-__all__: list[str] = ['Account', 'BacktestFinished', 'Order', 'Orders', 'Position', 'Positions', 'Quote', 'SecuritiesOrder', 'SecuritiesOrders', 'SecuritiesTrade', 'SecuritiesTrades', 'SecurityAccount', 'SecurityPosition', 'SecurityPositions', 'TargetPosTask', 'Trade', 'Trades', 'TradingStatus', 'VxAccount', 'VxApi', 'VxAuth', 'VxBacktest', 'VxBaseAccount', 'VxCtp', 'VxLm', 'VxLmStock', 'VxMarketMaker', 'VxRohon', 'VxSim', 'ta', 'tafunc', 'vxdatetime']
+__all__: list[str] = ['Account', 'ArgumentTypeError', 'BacktestFinished', 'Order', 'Orders', 'Position', 'Positions', 'Quote', 'SecuritiesOrder', 'SecuritiesOrders', 'SecuritiesTrade', 'SecuritiesTrades', 'SecurityAccount', 'SecurityPosition', 'SecurityPositions', 'TargetPosTask', 'Trade', 'Trades', 'TradingStatus', 'VxAccount', 'VxApi', 'VxAuth', 'VxBacktest', 'VxBaseAccount', 'VxCtp', 'VxLm', 'VxLmStock', 'VxMarketMaker', 'VxRohon', 'VxSim', 'ta', 'tafunc', 'vxdatetime']
 class Account:
     def __len__(self) -> int:
         ...
@@ -182,6 +182,10 @@ class Account:
         """
         出金金额.
         """
+class ArgumentTypeError(TypeError, RuntimeError):
+    """
+    参数类型错误: 下单或撤单的参数类型不对. 既是 TypeError 也是 RuntimeError, 两者都能捕获它.
+    """
 class BacktestFinished(Exception):
     pass
 class Order:

@@ -236,6 +236,32 @@ TEST_F(WorkedHistory, QuietPrintsNothingAndComputesTheSame) {
   EXPECT_NEAR(quiet->sharpe_ratio, 5.217758139277826, 1e-9);
 }
 
+// Ctrl-C that has come in while the report is read (quiet) or printed: the report stops at once with what the
+// handler raised instead of running to its end, where the strategy's handler of the finished back-test would
+// meet the interrupt.
+class InterruptedReport : public WorkedHistory, public ::testing::WithParamInterface<bool> {
+ protected:
+  // A signal the report never looked at must not reach the next test.
+  void TearDown() override {
+    if (PyErr_CheckSignals() != 0) PyErr_Clear();
+  }
+};
+
+TEST_P(InterruptedReport, StopsWithKeyboardInterrupt) {
+  CapturedStdout out;
+  PyErr_SetInterrupt();  // as SIGINT does: Python's handler runs at the next check
+  try {
+    Run(GetParam());
+    ADD_FAILURE() << "the report ran to its end";
+  } catch (py::error_already_set& error) {
+    EXPECT_TRUE(error.matches(PyExc_KeyboardInterrupt)) << error.what();
+  }
+  EXPECT_LE(out.Lines().size(), 1u);  // at most the first heading: neither trades, days nor the summary
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfitReport, InterruptedReport, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "quiet" : "printing"); });
+
 TEST_F(WorkedHistory, AsksTheStoreForTheWholeRangeInChinaTime) {
   Run(true);
   ASSERT_FALSE(history_->loads.empty());

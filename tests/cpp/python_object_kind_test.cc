@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "api/order_arguments.h"
 #include "api/python_object_kind.h"
 
 namespace py = pybind11;
 
 namespace {
 
+using VxSdk2::ArgumentTypeError;
 using VxSdk2::KindOf;
 using VxSdk2::OrderIdOf;
 using VxSdk2::PythonObjectKind;
@@ -63,7 +65,7 @@ TEST(PythonObjectKinds, OrderIdComesFromTheAttributeOfTheGivenKindOnly) {
   EXPECT_EQ(OrderIdOf(InstanceOfClassNamed("SecuritiesOrder"), PythonObjectKind::kSecuritiesOrder), "from-attribute");
   EXPECT_EQ(OrderIdOf(py::str("O-17"), PythonObjectKind::kOrder), "O-17");
   // an order of the other kind is not read as one: it must then be text
-  EXPECT_THROW(OrderIdOf(InstanceOfClassNamed("SecuritiesOrder"), PythonObjectKind::kOrder), py::type_error);
+  EXPECT_THROW(OrderIdOf(InstanceOfClassNamed("SecuritiesOrder"), PythonObjectKind::kOrder), ArgumentTypeError);
 }
 
 }  // namespace

@@ -126,3 +126,83 @@ def test_ctrl_c_ends_the_wait_with_keyboard_interrupt(tmp_path, monkeypatch, set
         child.wait()
         reader.join(timeout=10)
         child.stdout.close()
+
+
+# --- Ctrl-C while the back-test's report prints -----------------------------------------------------------------
+
+# A back-test of many fills: a hundred market orders at every new tick of DCE.m2409 over four days of the bundled
+# set, some 46,000 trades, so that the report lists that many lines after its heading.
+REPORT_CHILD = """\
+import datetime, signal, sys
+signal.signal(signal.SIGINT, signal.default_int_handler)
+import vxsdk2
+api = vxsdk2.VxApi(vxsdk2.VxSim(init_balance=1e12, account_id="many"), auth={auth!r}, _md_url={md_url!r},
+                   backtest=vxsdk2.VxBacktest(datetime.date(2024, 3, 5), datetime.date(2024, 3, 8)))
+quote = api.get_quote("DCE.m2409")
+sent = 0
+try:
+    while True:
+        api.wait_update()
+        if api.is_changing(quote, "datetime"):
+            for _ in range(100):
+                api.insert_order("DCE.m2409", *(("BUY", "OPEN") if sent % 2 == 0 else ("SELL", "CLOSE")), 1)
+                sent += 1
+except KeyboardInterrupt:
+    print("\\nINTERRUPTED", sent, flush=True)
+    try:
+        api.wait_update()
+    except RuntimeError:
+        print("CLOSED", flush=True)
+except vxsdk2.BacktestFinished:
+    print("\\nFINISHED", sent, flush=True)
+"""
+REPORT_HEADING = " INFO - 模拟交易成交记录".encode()
+
+
+def _read_output(stream, chunks, heading_seen, slow):
+    """Keep what the child writes, as fast as it comes; with `slow`, a little at a time once the report began."""
+    tail = b""
+    while True:
+        chunk = os.read(stream.fileno(), 4096 if slow and heading_seen.is_set() else 1 << 20)
+        if not chunk:
+            return
+        chunks.append(chunk)
+        if not heading_seen.is_set() and REPORT_HEADING in tail + chunk:
+            heading_seen.set()
+        tail = chunk[-len(REPORT_HEADING):]
+        if slow and heading_seen.is_set():
+            time.sleep(0.02)
+
+
+@pytest.mark.parametrize("slow", [pytest.param(False, id="fast-reader"), pytest.param(True, id="slow-reader")])
+def test_ctrl_c_stops_the_back_test_report(tmp_path, monkeypatch, slow):
+    env = api_env.make_env(tmp_path, monkeypatch)
+    child = subprocess.Popen([sys.executable, "-c", REPORT_CHILD.format(auth=api_env.AUTH, md_url=env.md_url)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=dict(os.environ))
+    chunks, heading_seen = [], threading.Event()
+    reader = threading.Thread(target=_read_output, args=(child.stdout, chunks, heading_seen, slow), daemon=True)
+    reader.start()
+    try:
+        assert heading_seen.wait(120), b"".join(chunks)[-2000:].decode(errors="replace")
+        child.send_signal(signal.SIGINT)
+        child.wait(timeout=60)
+        reader.join(timeout=60)
+        errors = child.stderr.read().decode()
+    finally:
+        if child.poll() is None:
+            child.kill()
+        child.wait()
+        child.stdout.close()
+        child.stderr.close()
+    out = b"".join(chunks).decode()
+    report = out[out.index(REPORT_HEADING.decode()):]
+    last_lines = report.splitlines()[-3:]
+    # wait_update raised KeyboardInterrupt, not BacktestFinished, and the api object is closed
+    assert "\nINTERRUPTED " in report and "\nFINISHED " not in report, (last_lines, errors)
+    assert report.endswith("CLOSED\n"), (last_lines, errors)
+    assert child.returncode == 0, errors
+    # the report stopped among its trades: no day's funds, no summary
+    sent = int(report.split("\nINTERRUPTED ")[1].split()[0])
+    trades = report.count("\n INFO - 时间: ")
+    assert sent > 40000 and trades < sent
+    assert " INFO - 模拟交易账户资金" not in report and "胜率:" not in report

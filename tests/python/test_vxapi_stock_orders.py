@@ -12,6 +12,7 @@ import weakref
 
 import pytest
 
+import vxsdk2
 from vxsdk2 import VxApi, VxLm, VxLmStock, VxSim
 from kit import api_env
 from kit.api_env import AUTH, STOCK_KEY, USER, wait_finished
@@ -137,6 +138,40 @@ def test_cancel_refusals(env, restore_ordinary_names, capsys):
         # A cancel the front refuses is a notice, not an exception.
         api.cancel_order("PX99999999")
         assert " - 通知: 撤单失败, 委托单号:PX99999999, " in capsys.readouterr().out
+    finally:
+        api.close()
+
+
+# The futures forms are here too: after a securities api object the class needs its ordinary names back.
+@pytest.mark.parametrize("caught", [TypeError, RuntimeError])
+@pytest.mark.parametrize(
+    "account, call, message",
+    [
+        pytest.param(lambda: VxSim(account_id="sim"),
+                     lambda api: api.insert_order("DCE.m2409", "BUY", "OPEN", 1, "3000"),
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 str ('3000')",
+                     id="futures-price"),
+        pytest.param(lambda: VxSim(account_id="sim"), lambda api: api.cancel_order(7),
+                     "cancel_order: order_or_order_id 须为委托单 (Order) 或委托单号 (str), 而不是 int (7)",
+                     id="futures-cancel"),
+        pytest.param(lambda: VxLmStock(_td_url=api_env.STOCK_FRONT),
+                     lambda api: api.insert_order(SYMBOL, "BUY", 100, b"7.0"),
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 bytes (b'7.0')",
+                     id="securities-price"),
+        pytest.param(lambda: VxLmStock(_td_url=api_env.STOCK_FRONT), lambda api: api.cancel_order(12345),
+                     "cancel_order: order_or_order_id 须为委托单 (SecuritiesOrder) 或委托单号 (str), 而不是 int (12345)",
+                     id="securities-cancel"),
+    ],
+)
+def test_a_wrong_argument_type_is_caught_as_type_error_and_as_runtime_error(env, restore_ordinary_names, account, call,
+                                                                           message, caught):
+    # A failed conversion of an argument is a RuntimeError in this module and a TypeError in Python: one error is both.
+    api = VxApi(account(), auth=AUTH, _md_url=env.md_url, disable_print=True)
+    try:
+        with pytest.raises(caught) as raised:
+            call(api)
+        assert raised.type is vxsdk2.ArgumentTypeError and str(raised.value) == message
+        assert len(api.get_order()) == 0
     finally:
         api.close()
 
