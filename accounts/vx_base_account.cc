@@ -46,6 +46,9 @@ void VxBaseAccount::Claim(const std::shared_ptr<const void>& open_token) {
 void VxBaseAccount::AttachApi(std::shared_ptr<pxlib::VxApi> new_api) {
   // Each view reads the data root of the api object it was made on: kept, a re-used account would go on showing
   // the earlier api object's orders and funds (and never change). The getters make them anew on first use.
+  // Collections a strategy still holds share their view and go on showing what the earlier api object filed. Their
+  // filters read this account, but only while that api object applies changes, which ends when it closes, and an
+  // api object holds its accounts until then.
   account_views.clear();
   order_views.clear();
   trade_views.clear();
@@ -76,7 +79,7 @@ VxBaseAccount::Node<Order> VxBaseAccount::GetOrderById(const std::string& order_
   return NodeDbOrThrow()->GetNode<Order>(account_key + "|" + order_id);
 }
 
-VxBaseAccount::NodeMap<Order>& VxBaseAccount::GetOrderAll(std::int32_t unit) {
+VxBaseAccount::SharedNodeMap<Order> VxBaseAccount::GetOrderAll(std::int32_t unit) {
   const std::int32_t u = ResolveTradingUnit(unit);
   auto& view = order_views[UnitKey(account_key, u)];
   if (!view) {
@@ -87,7 +90,7 @@ VxBaseAccount::NodeMap<Order>& VxBaseAccount::GetOrderAll(std::int32_t unit) {
         },
         [](const pxlib::RecordPtr<Order>& order) { return order->order_id; });
   }
-  return view->impl()->contents();
+  return pxlib::SharedContents(view);
 }
 
 VxBaseAccount::Node<Trade> VxBaseAccount::GetTradeById(const std::string& trade_id) {
@@ -96,7 +99,7 @@ VxBaseAccount::Node<Trade> VxBaseAccount::GetTradeById(const std::string& trade_
   return found == table.end() ? nullptr : found->second;
 }
 
-VxBaseAccount::NodeMap<Trade>& VxBaseAccount::GetTradeAll(std::int32_t unit) {
+VxBaseAccount::SharedNodeMap<Trade> VxBaseAccount::GetTradeAll(std::int32_t unit) {
   const std::int32_t u = ResolveTradingUnit(unit);
   auto& view = trade_views[UnitKey(account_key, u)];
   if (!view) {
@@ -106,10 +109,10 @@ VxBaseAccount::NodeMap<Trade>& VxBaseAccount::GetTradeAll(std::int32_t unit) {
         },
         [](const pxlib::RecordPtr<Trade>& trade) { return trade->exchange_trade_id; });
   }
-  return view->impl()->contents();
+  return pxlib::SharedContents(view);
 }
 
-VxBaseAccount::NodeMap<Position>& VxBaseAccount::GetPositionAll(std::int32_t unit) {
+VxBaseAccount::SharedNodeMap<Position> VxBaseAccount::GetPositionAll(std::int32_t unit) {
   const std::int32_t u = ResolveTradingUnit(unit);
   auto& view = position_views[UnitKey(account_key, u)];
   if (!view) {
@@ -120,7 +123,7 @@ VxBaseAccount::NodeMap<Position>& VxBaseAccount::GetPositionAll(std::int32_t uni
         },
         [](const pxlib::RecordPtr<Position>& position) { return pxlib::future::GetPositionSymbol(*position); });
   }
-  return view->impl()->contents();
+  return pxlib::SharedContents(view);
 }
 
 VxBaseAccount::Node<Position> VxBaseAccount::GetPositionBySymbol(const std::string& symbol, std::int32_t unit) {

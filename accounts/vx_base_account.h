@@ -39,6 +39,9 @@ class VxBaseAccount {
   using Node = std::shared_ptr<pxlib::ContentNode<T>>;
   template <typename T>
   using NodeMap = typename pxlib::NodeDbViewImpl<T>::NodeMap;
+  /// A view's contents, sharing ownership of the view: valid for as long as the holder keeps it.
+  template <typename T>
+  using SharedNodeMap = std::shared_ptr<NodeMap<T>>;
 
   VxBaseAccount();
   VxBaseAccount(const VxBaseAccount&) = delete;
@@ -68,15 +71,15 @@ class VxBaseAccount {
   /// Return the futures order `order_id`, or empty.
   Node<pxlib::future::Order> GetOrderById(const std::string& order_id);
   /// Return the account's orders of the unit (unit 0 without a default unit: every unit).
-  NodeMap<pxlib::future::Order>& GetOrderAll(std::int32_t unit);
+  SharedNodeMap<pxlib::future::Order> GetOrderAll(std::int32_t unit);
   /// Return the futures trade `trade_id` (the exchange trade id), or empty.
   Node<pxlib::future::Trade> GetTradeById(const std::string& trade_id);
   /// Return the account's trades of the unit (unit 0 without a default unit: every unit).
-  NodeMap<pxlib::future::Trade>& GetTradeAll(std::int32_t unit);
+  SharedNodeMap<pxlib::future::Trade> GetTradeAll(std::int32_t unit);
   /// Return the position of `symbol` in the unit, filing an empty one when there is none.
   Node<pxlib::future::Position> GetPositionBySymbol(const std::string& symbol, std::int32_t unit);
   /// Return the account's positions of the unit, keyed by symbol.
-  NodeMap<pxlib::future::Position>& GetPositionAll(std::int32_t unit);
+  SharedNodeMap<pxlib::future::Position> GetPositionAll(std::int32_t unit);
   /// Return the funds of the unit; throws std::out_of_range when there is no record.
   Node<pxlib::future::Account> GetAccount(std::int32_t unit);
   /// Return the securities funds account, or empty.
@@ -119,7 +122,8 @@ class VxBaseAccount {
  protected:
   ~VxBaseAccount() = default;
 
-  /// Store the api object the account works through from now on, dropping the views made on an earlier one.
+  /// Store the api object the account works through from now on; the views made on an earlier one leave the cache
+  /// (contents handed out keep their view alive).
   void AttachApi(std::shared_ptr<pxlib::VxApi> api);
   /// Return the api object; throws std::runtime_error when no api object has started the account.
   const std::shared_ptr<pxlib::VxApi>& StartedApi() const;

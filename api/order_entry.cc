@@ -106,7 +106,7 @@ VxPythonApi::PositionNode VxPythonApi::GetPositionBySymbol(const std::string& sy
   return ResolveAccount(account)->GetPositionBySymbol(symbol, trading_unit);
 }
 
-VxPythonApi::PositionMap& VxPythonApi::GetPositionAll(py::object account, std::int32_t trading_unit) {
+VxPythonApi::PositionMap VxPythonApi::GetPositionAll(py::object account, std::int32_t trading_unit) {
   RequireOpen();
   return ResolveAccount(account)->GetPositionAll(trading_unit);
 }
@@ -117,7 +117,7 @@ VxPythonApi::OrderNode VxPythonApi::GetOrderById(const std::string& order_id, py
   return ResolveAccount(account)->GetOrderById(order_id);
 }
 
-VxPythonApi::OrderMap& VxPythonApi::GetOrderAll(py::object account, std::int32_t trading_unit) {
+VxPythonApi::OrderMap VxPythonApi::GetOrderAll(py::object account, std::int32_t trading_unit) {
   RequireOpen();
   return ResolveAccount(account)->GetOrderAll(trading_unit);
 }
@@ -128,7 +128,7 @@ VxPythonApi::TradeNode VxPythonApi::GetTradeById(const std::string& trade_id, py
   return ResolveAccount(account)->GetTradeById(trade_id);
 }
 
-VxPythonApi::TradeMap& VxPythonApi::GetTradeAll(py::object account, std::int32_t trading_unit) {
+VxPythonApi::TradeMap VxPythonApi::GetTradeAll(py::object account, std::int32_t trading_unit) {
   RequireOpen();
   return ResolveAccount(account)->GetTradeAll(trading_unit);
 }

@@ -80,9 +80,9 @@ VxPythonApi::StockPositionNode VxPythonApi::GetStockPositionBySymbol(const std::
   return StockAccount()->GetStockPositionBySymbol(symbol);
 }
 
-VxPythonApi::StockPositionMap& VxPythonApi::GetStockPositionAll() {
+VxPythonApi::StockPositionMap VxPythonApi::GetStockPositionAll() {
   RequireOpen();
-  return api_->GetNodeDb()->first_store()->table<pxlib::security::Position>();
+  return pxlib::SharedTable<pxlib::security::Position>(api_->GetNodeDb());
 }
 
 VxPythonApi::StockOrderNode VxPythonApi::GetStockOrderById(const std::string& order_id) {
@@ -90,9 +90,9 @@ VxPythonApi::StockOrderNode VxPythonApi::GetStockOrderById(const std::string& or
   return StockAccount()->GetStockOrderById(order_id);
 }
 
-VxPythonApi::StockOrderMap& VxPythonApi::GetStockOrderAll() {
+VxPythonApi::StockOrderMap VxPythonApi::GetStockOrderAll() {
   RequireOpen();
-  return api_->GetNodeDb()->first_store()->table<pxlib::security::Order>();
+  return pxlib::SharedTable<pxlib::security::Order>(api_->GetNodeDb());
 }
 
 VxPythonApi::StockTradeNode VxPythonApi::GetStockTradeById(const std::string& trade_id) {
@@ -103,9 +103,9 @@ VxPythonApi::StockTradeNode VxPythonApi::GetStockTradeById(const std::string& tr
   return found == table.end() ? nullptr : found->second;
 }
 
-VxPythonApi::StockTradeMap& VxPythonApi::GetStockTradeAll() {
+VxPythonApi::StockTradeMap VxPythonApi::GetStockTradeAll() {
   RequireOpen();
-  return api_->GetNodeDb()->first_store()->table<pxlib::security::Trade>();
+  return pxlib::SharedTable<pxlib::security::Trade>(api_->GetNodeDb());
 }
 
 }  // namespace VxSdk2

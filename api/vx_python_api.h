@@ -47,16 +47,18 @@ class VxPythonApi {
   using TradeNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Trade>>;
   using AccountNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Account>>;
   using PositionNode = std::shared_ptr<pxlib::ContentNode<pxlib::future::Position>>;
-  using OrderMap = pxlib::NodeDbViewImpl<pxlib::future::Order>::NodeMap;
-  using TradeMap = pxlib::NodeDbViewImpl<pxlib::future::Trade>::NodeMap;
-  using PositionMap = pxlib::NodeDbViewImpl<pxlib::future::Position>::NodeMap;
+  // Collections share ownership of what holds their map (a view, or the data root of the securities tables), so a
+  // collection the strategy keeps stays readable after its api object closed and its account served another.
+  using OrderMap = std::shared_ptr<pxlib::NodeDbViewImpl<pxlib::future::Order>::NodeMap>;
+  using TradeMap = std::shared_ptr<pxlib::NodeDbViewImpl<pxlib::future::Trade>::NodeMap>;
+  using PositionMap = std::shared_ptr<pxlib::NodeDbViewImpl<pxlib::future::Position>::NodeMap>;
   using StockAccountNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Account>>;
   using StockOrderNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Order>>;
   using StockTradeNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Trade>>;
   using StockPositionNode = std::shared_ptr<pxlib::ContentNode<pxlib::security::Position>>;
-  using StockOrderMap = pxlib::NodeTable<pxlib::security::Order>;
-  using StockTradeMap = pxlib::NodeTable<pxlib::security::Trade>;
-  using StockPositionMap = pxlib::NodeTable<pxlib::security::Position>;
+  using StockOrderMap = std::shared_ptr<pxlib::NodeTable<pxlib::security::Order>>;
+  using StockTradeMap = std::shared_ptr<pxlib::NodeTable<pxlib::security::Trade>>;
+  using StockPositionMap = std::shared_ptr<pxlib::NodeTable<pxlib::security::Position>>;
   using NoticeCallback = std::function<void(std::string)>;
 
   /// Build a running api object; any failure closes what was built and throws std::runtime_error.
@@ -136,11 +138,11 @@ class VxPythonApi {
   void CancelOrder(pybind11::object order_or_order_id, pybind11::object account);
   AccountNode GetAccount(pybind11::object account, std::int32_t trading_unit);
   PositionNode GetPositionBySymbol(const std::string& symbol, pybind11::object account, std::int32_t trading_unit);
-  PositionMap& GetPositionAll(pybind11::object account, std::int32_t trading_unit);
+  PositionMap GetPositionAll(pybind11::object account, std::int32_t trading_unit);
   OrderNode GetOrderById(const std::string& order_id, pybind11::object account, std::int32_t trading_unit);
-  OrderMap& GetOrderAll(pybind11::object account, std::int32_t trading_unit);
+  OrderMap GetOrderAll(pybind11::object account, std::int32_t trading_unit);
   TradeNode GetTradeById(const std::string& trade_id, pybind11::object account, std::int32_t trading_unit);
-  TradeMap& GetTradeAll(pybind11::object account, std::int32_t trading_unit);
+  TradeMap GetTradeAll(pybind11::object account, std::int32_t trading_unit);
   /// The distinct trading units of the first account's positions, in order of first appearance.
   std::vector<std::int32_t> GetTradingUnit();
   /// Delete the locally stored data of one unit of the first account ("ALL" or 0: every unit).
@@ -177,15 +179,15 @@ class VxPythonApi {
   /// The securities position of `symbol`, or empty.
   StockPositionNode GetStockPositionBySymbol(const std::string& symbol);
   /// The whole securities position table.
-  StockPositionMap& GetStockPositionAll();
+  StockPositionMap GetStockPositionAll();
   /// The securities order `order_id`, or empty.
   StockOrderNode GetStockOrderById(const std::string& order_id);
   /// The whole securities order table.
-  StockOrderMap& GetStockOrderAll();
+  StockOrderMap GetStockOrderAll();
   /// The securities trade filed under `trade_id`, or empty.
   StockTradeNode GetStockTradeById(const std::string& trade_id);
   /// The whole securities trade table.
-  StockTradeMap& GetStockTradeAll();
+  StockTradeMap GetStockTradeAll();
 
   // --- trading status ---------------------------------------------------------------------------
   /// Return the live status of `symbol`, connecting the worker and subscribing on first use and waiting for the

@@ -220,6 +220,15 @@ class NodeDb {
   std::vector<std::shared_ptr<NodeDbStore>> stores_;
 };
 
+/// Return the first store's table of type T as a pointer that shares ownership of the whole root.
+///
+/// A holder of the table keeps the root alive after the api object that filled it let it go; the table then holds
+/// the nodes as they were last filed.
+template <class T>
+std::shared_ptr<NodeTable<T>> SharedTable(const std::shared_ptr<NodeDb>& db) {
+  return {db, &db->first_store()->table<T>()};
+}
+
 template <class T>
 std::shared_ptr<ContentNode<T>> NodeDb::ReplaceRecord(RecordPtr<T> record) {
   if (!record) return ReplaceRecordWithKey<T>(std::string(), std::move(record));  // throws

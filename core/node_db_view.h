@@ -157,4 +157,13 @@ std::shared_ptr<NodeDbView<T>> MakeNodeDbView(std::shared_ptr<NodeDbViewImpl<T>>
   return std::make_shared<NodeDbView<T>>(std::move(impl));
 }
 
+/// Return the view's live contents as a pointer that shares ownership of the view.
+///
+/// A holder of the contents keeps the view, and so its map, alive after everyone else let the view go (an account
+/// that dropped it, a data root that was destroyed); it then reads the nodes as they were last filed.
+template <class T>
+std::shared_ptr<typename NodeDbViewImpl<T>::NodeMap> SharedContents(const std::shared_ptr<NodeDbView<T>>& view) {
+  return {view, &view->impl()->contents()};
+}
+
 }  // namespace pxlib

@@ -3,6 +3,8 @@
 //
 // pybind11's own map binding would name the views after the key and value types and add `__setitem__` and
 // `__delitem__`; a collection is a view of a map that an account owns, so Python may read it but never change it.
+// Its holder shares ownership of what owns the map (see `VxPythonApi::OrderMap`): the collection stays valid for as
+// long as Python holds it, whatever becomes of the api object and the account it came from.
 #pragma once
 
 #include <memory>
@@ -49,7 +51,7 @@ void RegisterCollection(py::module_& m, const std::string& name) {
   using ItemsView = CollectionItemsView<T>;
 
   // The class first, then its views (before any member that returns one, so signatures can name them).
-  py::class_<Map, std::unique_ptr<Map>> cls(m, name.c_str(), py::module_local());
+  py::class_<Map, std::shared_ptr<Map>> cls(m, name.c_str(), py::module_local());
 
   py::class_<KeysView, std::unique_ptr<KeysView>> keys_view(m, ("KeysView[" + name + "]").c_str(),
                                                               py::module_local());

@@ -336,6 +336,9 @@ Example::
 void RegisterVxApi(py::module_& m) {
   using Api = VxPythonApi;
   const auto ref = py::return_value_policy::reference_internal;
+  // A collection shares ownership of its map and keeps its api object alive too: an api object the strategy
+  // dropped is closed only once its collections are gone.
+  const py::keep_alive<0, 1> keeps_api;
   py::class_<Api, std::shared_ptr<Api>> cls(m, "VxApi");
   cls.def(py::init<py::object, py::object, py::object, py::object, py::object, bool, std::string, std::int32_t,
                     std::int64_t>(),
@@ -359,13 +362,14 @@ void RegisterVxApi(py::module_& m) {
            kGetAccountDoc)
       .def("get_position", &Api::GetPositionBySymbol, py::arg("symbol"), py::arg("account") = py::none(),
            py::arg("trading_unit") = 0, ref, kGetPositionDoc)
-      .def("get_position", &Api::GetPositionAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0, ref)
+      .def("get_position", &Api::GetPositionAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0,
+           keeps_api)
       .def("get_order", &Api::GetOrderById, py::arg("order_id"), py::arg("account") = py::none(),
            py::arg("trading_unit") = 0, ref, kGetOrderDoc)
-      .def("get_order", &Api::GetOrderAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0, ref)
+      .def("get_order", &Api::GetOrderAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0, keeps_api)
       .def("get_trade", &Api::GetTradeById, py::arg("trade_id"), py::arg("account") = py::none(),
            py::arg("trading_unit") = 0, ref, kGetTradeDoc)
-      .def("get_trade", &Api::GetTradeAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0, ref)
+      .def("get_trade", &Api::GetTradeAll, py::arg("account") = py::none(), py::arg("trading_unit") = 0, keeps_api)
       .def("get_trading_unit", &Api::GetTradingUnit, kGetTradingUnitDoc)
       .def("_delete_trading_unit", &Api::DeleteTradingUnit, py::arg("trading_unit") = 0, kDeleteTradingUnitDoc);
   BindQuerySymbolInfo(cls);
@@ -386,11 +390,11 @@ void RegisterVxApi(py::module_& m) {
       .def("_cancel_stock_order", &Api::CancelStockOrder, py::arg("order_or_order_id") = py::none())
       .def("_get_stock_account", &Api::GetStockAccount, ref)
       .def("_get_stock_position", &Api::GetStockPositionBySymbol, py::arg("symbol"), ref)
-      .def("_get_stock_position", &Api::GetStockPositionAll, ref)
+      .def("_get_stock_position", &Api::GetStockPositionAll, keeps_api)
       .def("_get_stock_order", &Api::GetStockOrderById, py::arg("order_id"), ref)
-      .def("_get_stock_order", &Api::GetStockOrderAll, ref)
+      .def("_get_stock_order", &Api::GetStockOrderAll, keeps_api)
       .def("_get_stock_trade", &Api::GetStockTradeById, py::arg("trade_id"), ref)
-      .def("_get_stock_trade", &Api::GetStockTradeAll, ref);
+      .def("_get_stock_trade", &Api::GetStockTradeAll, keeps_api);
 }
 
 }  // namespace VxSdk2

@@ -83,7 +83,7 @@ TEST_F(StandinOrders, RefusedWithoutRecordIsLocalAndSilent) {
   EXPECT_EQ(node->current->status, 1);
   EXPECT_EQ(node->current->last_msg, "报单参数错误");
   EXPECT_THAT(notices_, IsEmpty());
-  EXPECT_TRUE(account_->GetOrderAll(0).count(node->current->order_id));
+  EXPECT_TRUE(account_->GetOrderAll(0)->count(node->current->order_id));
 }
 
 TEST_F(StandinOrders, RefusedWithRecordNotifies) {

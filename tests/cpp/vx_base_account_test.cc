@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "accounts/account_kinds.h"
 #include "core/node_db.h"
@@ -142,24 +143,24 @@ TEST_F(AccountViews, UnitZeroMeansEveryUnitForOrdersButUnitZeroForPositions) {
   FileOrder("other", 0, "x");
   FilePosition("plain", 0, "SHFE", "cu2201");
   FilePosition("plain", 2, "SHFE", "au2206");
-  auto& orders = no_unit_->GetOrderAll(0);
-  EXPECT_EQ(orders.size(), 2u);
-  EXPECT_TRUE(orders.count("o0") && orders.count("o2"));
-  auto& positions = no_unit_->GetPositionAll(0);
-  ASSERT_EQ(positions.size(), 1u);
-  EXPECT_TRUE(positions.count("SHFE.cu2201"));
+  const auto orders = no_unit_->GetOrderAll(0);
+  EXPECT_EQ(orders->size(), 2u);
+  EXPECT_TRUE(orders->count("o0") && orders->count("o2"));
+  const auto positions = no_unit_->GetPositionAll(0);
+  ASSERT_EQ(positions->size(), 1u);
+  EXPECT_TRUE(positions->count("SHFE.cu2201"));
   // Views are cached and kept current.
   FileOrder("plain", 3, "o3");
-  EXPECT_EQ(&no_unit_->GetOrderAll(0), &orders);
-  EXPECT_EQ(orders.size(), 3u);
+  EXPECT_EQ(no_unit_->GetOrderAll(0), orders);
+  EXPECT_EQ(orders->size(), 3u);
 }
 
 TEST_F(AccountViews, DefaultUnitSelectsThatUnitOnly) {
   FileOrder("acc", 5, "o5");
   FileOrder("acc", 6, "o6");
-  EXPECT_EQ(account_->GetOrderAll(0).size(), 1u);
-  EXPECT_TRUE(account_->GetOrderAll(0).count("o5"));
-  EXPECT_TRUE(account_->GetOrderAll(6).count("o6"));
+  EXPECT_EQ(account_->GetOrderAll(0)->size(), 1u);
+  EXPECT_TRUE(account_->GetOrderAll(0)->count("o5"));
+  EXPECT_TRUE(account_->GetOrderAll(6)->count("o6"));
 }
 
 TEST_F(AccountViews, FirstPositionRequestFilesAnEmptyPosition) {
@@ -206,6 +207,77 @@ TEST_F(AccountViews, LookupsByIdNeverInsert) {
   EXPECT_EQ(account_->GetStockPositionBySymbol("SSE.600000"), nullptr);
   EXPECT_TRUE(db_->first_store()->table<pxlib::future::Order>().empty());
   EXPECT_TRUE(db_->first_store()->table<pxlib::future::Trade>().empty());
+}
+
+/// An account logged in to one api object after another, each over a node database of its own that the test fills;
+/// every api object finishes its commands at once and publishes a ready session for a login.
+class AccountOnASecondApiObject : public ::testing::Test {
+ protected:
+  using Api = ::testing::NiceMock<pxlib::testing::MockVxApi>;
+
+  static std::shared_ptr<Api> AcceptingApi() {
+    auto api = std::make_shared<Api>();
+    auto db = std::make_shared<pxlib::NodeDb>();
+    ON_CALL(*api, GetNodeDb()).WillByDefault(::testing::Return(db));
+    ON_CALL(*api, SendCommand(::testing::_)).WillByDefault([db](std::shared_ptr<pxlib::UserCommand> command) {
+      if (auto login = std::dynamic_pointer_cast<pxlib::future::ReqLogin>(command)) {
+        auto state = std::make_shared<pxlib::future::LoginState>();
+        state->connected = state->ready = true;
+        db->ReplaceRecordWithKey<pxlib::future::LoginState>(login->account_key, state)->first_snapshot = state;
+      }
+      command->status = pxlib::kCommandFinished;
+    });
+    return api;
+  }
+
+  /// File an order `id`, a trade `id` and a position in `symbol` of the account in the api object's database.
+  void FileRecords(Api& api, const std::string& id, const std::string& symbol) {
+    const auto db = api.GetNodeDb();
+    auto order = pxlib::MakeOrderRecord();
+    order->user_key = account_->account_key;
+    order->order_id = id;
+    db->ReplaceRecord<pxlib::future::Order>(std::move(order));
+    auto trade = std::make_shared<pxlib::future::Trade>();
+    trade->user_key = account_->account_key;
+    trade->exchange_trade_id = id;
+    db->ReplaceRecordWithKey<pxlib::future::Trade>(account_->account_key + "|" + id, std::move(trade));
+    db->ReplaceRecord<pxlib::future::Position>(account_->NewPosition(symbol, 0));
+  }
+
+  template <typename Map>
+  static std::vector<std::string> Keys(const Map& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return keys;
+  }
+
+  std::shared_ptr<VxSim> account_ = std::make_shared<VxSim>(10000000.0, "S");
+};
+
+TEST_F(AccountOnASecondApiObject, CollectionsKeptFromTheFirstShowItsRecordsWhileTheSecondReadsItsOwn) {
+  using ::testing::ElementsAre;
+  auto first = AcceptingApi();
+  account_->Login(first, nullptr);
+  FileRecords(*first, "first", "SHFE.cu2201");
+  const auto orders = account_->GetOrderAll(0);
+  const auto trades = account_->GetTradeAll(0);
+  const auto positions = account_->GetPositionAll(0);
+  const auto order = account_->GetOrderById("first");
+  ASSERT_TRUE(order);
+  first.reset();  // the account's login below lets go of the first api object and its database
+
+  auto second = AcceptingApi();
+  account_->Login(second, nullptr);
+  FileRecords(*second, "second", "SHFE.au2206");
+  // Kept: what the first api object filed, in maps that are still there.
+  EXPECT_THAT(Keys(*orders), ElementsAre("first"));
+  EXPECT_THAT(Keys(*trades), ElementsAre("first"));
+  EXPECT_THAT(Keys(*positions), ElementsAre("SHFE.cu2201"));
+  EXPECT_EQ(order->current->order_id, "first");
+  // Asked anew: the second api object's records only.
+  EXPECT_THAT(Keys(*account_->GetOrderAll(0)), ElementsAre("second"));
+  EXPECT_THAT(Keys(*account_->GetTradeAll(0)), ElementsAre("second"));
+  EXPECT_THAT(Keys(*account_->GetPositionAll(0)), ElementsAre("SHFE.au2206"));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ REFUSING_FRONT = "tcp://127.0.0.1:41206"
 STOCK_FRONT = "tcp://127.0.0.1:41207"
 STOCK_KEY = f"{USER}-sim-securities"
 REFUSAL_TEXT = "柜台维护中"
+# The methods that securities mode rebinds to their securities forms.
+ORDINARY_NAMES = ("get_account", "get_order", "get_trade", "get_position", "insert_order", "cancel_order")
 
 
 @dataclasses.dataclass

@@ -53,3 +53,13 @@ def api(env):
     api = api_env.make_api(env)
     yield api
     api.close()
+
+
+@pytest.fixture
+def restore_ordinary_names():
+    """Securities mode rebinds the class for the whole process; put the ordinary methods back afterwards."""
+    from vxsdk2 import VxApi
+    saved = {name: VxApi.__dict__[name] for name in api_env.ORDINARY_NAMES}
+    yield
+    for name, method in saved.items():
+        setattr(VxApi, name, method)

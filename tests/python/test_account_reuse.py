@@ -1,12 +1,14 @@
 """One account object given to a second VxApi: after the first is closed it reads only the new api object's
-records; while the first is still open the second refuses it."""
+records, while what the strategy kept from the first goes on showing the first's; while the first is still open
+the second refuses it."""
+import datetime
 import time
 
 import pytest
 
-from vxsdk2 import VxLm, VxSim
+from vxsdk2 import BacktestFinished, VxApi, VxBacktest, VxLm, VxLmStock, VxSim
 from kit import api_env
-from kit.api_env import make_api, wait_finished
+from kit.api_env import AUTH, make_api, wait_finished
 
 DCE = "DCE.m2409"
 
@@ -75,3 +77,87 @@ def test_an_account_of_an_open_api_object_is_refused_and_stays_with_it(env):
         assert lots(second.get_order()) == []
     finally:
         second.close()
+
+
+class Backtests:
+    """A simulated account; each api object a one-day back-test that buys one lot a step, then runs to its end."""
+    symbol, held = "SHFE.cu2405", "pos_long"
+
+    @staticmethod
+    def make_account():
+        return VxSim(init_balance=10_000_000.0, account_id="rounds")
+
+    @classmethod
+    def trade(cls, env, account, lots, getter):
+        day = datetime.date(2024, 3, 5)
+        api = VxApi(account, auth=AUTH, backtest=VxBacktest(day, day), _md_url=env.md_url, disable_print=True)
+        quote = api.get_quote(cls.symbol)
+        kept, mine = getattr(api, getter)(), []
+        with pytest.raises(BacktestFinished):
+            while True:
+                api.wait_update()
+                if len(mine) < lots:
+                    mine.append(api.insert_order(cls.symbol, "BUY", "OPEN", 1, quote.ask_price1 + 100))
+        return kept, mine
+
+
+class Securities:
+    """A securities account; each api object live, buying 100 shares an order, closed after its last fill."""
+    symbol, held = "SSE.600000", "volume"
+
+    @staticmethod
+    def make_account():
+        return VxLmStock(_td_url=api_env.STOCK_FRONT)
+
+    @classmethod
+    def trade(cls, env, account, lots, getter):
+        api = VxApi(account, auth=AUTH, _md_url=env.md_url, disable_print=True)
+        try:
+            quote = api.get_quote(cls.symbol)
+            kept, mine = getattr(api, getter)(), []
+            for _ in range(lots):
+                mine.append(api.insert_order(cls.symbol, "BUY", 100, quote.ask_price1))
+                wait_finished(api, mine[-1])
+        finally:
+            api.close()
+        return kept, mine
+
+
+def order_reading(order):
+    return order.order_id, order.status, order.volume_orign, order.volume_left
+
+
+def filled(orders):
+    return sum(order.volume_orign - order.volume_left for order in orders)
+
+
+# Each getter's collection read in a form its api object's own orders predict: one order fills in one trade.
+READINGS = {
+    "get_order": (lambda kept, held: sorted(order.order_id for order in kept.values()),
+                  lambda mine: sorted(order.order_id for order in mine)),
+    "get_trade": (lambda kept, held: sorted(trade.order_id for trade in kept.values()),
+                  lambda mine: sorted(order.order_id for order in mine if order.volume_left == 0)),
+    "get_position": (lambda kept, held: sum(getattr(position, held) for position in kept.values()),
+                     filled),
+}
+
+
+@pytest.mark.parametrize("rounds", [Backtests, Securities], ids=["backtests", "securities"])
+@pytest.mark.parametrize("getter", list(READINGS))
+def test_collections_kept_from_earlier_api_objects_show_what_each_filed(env, restore_ordinary_names, rounds,
+                                                                         getter):
+    read, predict = READINGS[getter]
+    account = rounds.make_account()
+    rounds_kept, expected, orders_then = [], [], []
+    # A different number of orders each time, so that no api object's records can pass for another's.
+    for lots in (2, 3, 4):
+        kept, mine = rounds.trade(env, account, lots, getter)
+        assert filled(mine) == len(mine) * mine[0].volume_orign, "every order should fill"
+        rounds_kept.append(kept)
+        expected.append(predict(mine))
+        orders_then += [(order, order_reading(order)) for order in mine]
+    assert [read(kept, rounds.held) for kept in rounds_kept] == expected
+    for kept in rounds_kept:
+        assert repr(kept).startswith(type(kept).__name__ + "{")
+    # A single order kept from an earlier api object reads as it did when that api object ended.
+    assert [order_reading(order) for order, _ in orders_then] == [then for _, then in orders_then]

@@ -15,19 +15,9 @@ import pytest
 import vxsdk2
 from vxsdk2 import VxApi, VxLm, VxLmStock, VxSim
 from kit import api_env
-from kit.api_env import AUTH, STOCK_KEY, USER, wait_finished
+from kit.api_env import AUTH, ORDINARY_NAMES, STOCK_KEY, USER, wait_finished
 
 SYMBOL = "SSE.600000"
-ORDINARY_NAMES = ("get_account", "get_order", "get_trade", "get_position", "insert_order", "cancel_order")
-
-
-@pytest.fixture
-def restore_ordinary_names():
-    """Securities mode rebinds the class for the whole process; put the ordinary methods back afterwards."""
-    saved = {name: VxApi.__dict__[name] for name in ORDINARY_NAMES}
-    yield
-    for name, method in saved.items():
-        setattr(VxApi, name, method)
 
 
 @pytest.fixture
