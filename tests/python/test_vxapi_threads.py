@@ -104,7 +104,8 @@ lock = threading.Lock()
 def work(kind):
     end = time.time() + 20
     done = 0
-    while done < 300 and time.time() < end:
+    # On a loaded machine 300 calls each may pass without the threads ever meeting: go on until they have met.
+    while (done < 300 or counts["busy"] == 0) and time.time() < end:
         try:
             if kind == 0:
                 api.insert_order("DCE.m2409", "BUY", "OPEN", 1, quote.ask_price1)
