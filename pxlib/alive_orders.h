@@ -78,8 +78,6 @@ class AliveOrders {
   }
   /// The number of ALIVE orders.
   size_t size() const { return by_key_.size(); }
-  /// Tell whether the order of `entry` is noted as ALIVE.
-  bool Has(const Entry& entry) const { return by_key_.count(const_cast<Entry*>(&entry)) > 0; }
 
   /// Call `match(order)`, in key order, for every ALIVE order accepted before run `run` that a match must look at:
   /// the market and immediate-or-cancel orders, and the limit buys priced at or above their symbol's ask and the
