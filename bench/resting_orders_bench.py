@@ -164,8 +164,8 @@ def main():
             for count in counts:
                 ours_insert, ours_tick = (figures(("vxsdk2", count), f)[0] for f in ("insert_ns", "tick_ns"))
                 other_insert, other_tick = (figures((label, count), f)[0] for f in ("insert_ns", "tick_ns"))
-                print(f"  N={count:>6}: insert_order {ours_insert / other_insert:.3f}, "
-                      f"wait_update (tick steps) {ours_tick / other_tick:.3f} (vs {label})")
+                print(f"  N={count:>6}: insert_order {ours_insert / other_insert:.3g}, "
+                      f"wait_update (tick steps) {ours_tick / other_tick:.3g} (vs {label})")
     return 0
 
 

@@ -99,7 +99,7 @@ class AliveOrders {
         for (auto it = book.sells.begin(); it != book.sells.end() && it->first <= bid; ++it) due.push_back(it->second);
       }
     }
-    // The orders of all symbols are matched in key order, as one walk over every ALIVE order would meet them.
+    // The fills of one match come in key order over every symbol, whichever book an order rests in.
     std::sort(due.begin(), due.end(), KeyLess());
     for (Entry* entry : due) {
       if (entry->second.insert_run < run) match(entry->second);
