@@ -28,10 +28,10 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUNDLED = os.path.join(ROOT, "data", "bundled")
-# A trading day of the bundled set with over a hundred ticks for every symbol below.
+# A trading day of the bundled set: over a hundred ticks of each of its futures.
 DAY = datetime.date(2024, 3, 5)
 SYMBOLS = "DCE.m2409"
-# Orders rest this many price ticks (and up to PRICE_LEVELS more) inside the price limits.
+# Orders rest 1 to PRICE_LEVELS price ticks inside the price limits.
 PRICE_LEVELS = 50
 
 
@@ -63,8 +63,9 @@ def worker(count, symbols, inserts, steps):
             while not all(math.isfinite(quote.bid_price1) and math.isfinite(quote.lower_limit) for quote in quotes):
                 api.wait_update()
             orders = rest_orders(api, symbols, quotes, count)
-            if any(order.status != "ALIVE" for order in orders):
-                raise RuntimeError("a resting order did not stay ALIVE: " + str(orders[0].last_msg))
+            for order in orders:
+                if order.status != "ALIVE":
+                    raise RuntimeError(f"order {order.order_id} did not rest: {order.last_msg}")
             insert_ns = []
             for index in range(inserts):
                 symbol, quote = symbols[index % len(symbols)], quotes[index % len(symbols)]
