@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,8 @@ struct RestingPlace {
 };
 
 /// The ALIVE orders of an engine, as entries of its order map ("key|order id" to order; a map never moves its
-/// entries, and an entry stays in it while its order is ALIVE). They are kept in key order, and per symbol the
-/// resting limit orders by price, so that a match looks only at the orders its symbol's best prices cross.
+/// entries, and an entry stays in it while its order is ALIVE). Per symbol the resting limit orders are kept by
+/// price, so that a match looks only at the orders its symbol's best prices cross.
 /// `Traits` gives `static std::string Symbol(const Order&)` and `static RestingPlace PlaceOf(const Order&)`, both
 /// fixed for as long as the order is ALIVE.
 template <class Order, class Traits>
@@ -54,7 +55,7 @@ class AliveOrders {
 
   /// Note that the order of `entry` became ALIVE.
   void Add(Entry& entry) {
-    if (!by_key_.insert(&entry).second) return;
+    if (!alive_.insert(&entry).second) return;
     const RestingPlace place = Traits::PlaceOf(entry.second);
     Book& book = books_[Traits::Symbol(entry.second)];
     if (place.every_match) {
@@ -65,7 +66,7 @@ class AliveOrders {
   }
   /// Note that the order of `entry` stopped being ALIVE; return false when it was not noted as ALIVE.
   bool Remove(Entry& entry) {
-    if (by_key_.erase(&entry) == 0) return false;
+    if (alive_.erase(&entry) == 0) return false;
     const RestingPlace place = Traits::PlaceOf(entry.second);
     const auto book = books_.find(Traits::Symbol(entry.second));
     if (place.every_match) {
@@ -77,7 +78,7 @@ class AliveOrders {
     return true;
   }
   /// The number of ALIVE orders.
-  size_t size() const { return by_key_.size(); }
+  size_t size() const { return alive_.size(); }
 
   /// Call `match(order)`, in key order, for every ALIVE order accepted before run `run` that a match must look at:
   /// the market and immediate-or-cancel orders, and the limit buys priced at or above their symbol's ask and the
@@ -110,8 +111,9 @@ class AliveOrders {
   /// End every ALIVE order at the close of the trading day with `finish(order, text)`, in key order.
   template <class Finish>
   void FinishAtDayEnd(Finish&& finish) {
-    // Finishing an order takes it out of the set: walk a copy.
-    const std::vector<Entry*> entries(by_key_.begin(), by_key_.end());
+    // Finishing an order takes it out of the set: walk a copy, in key order.
+    std::vector<Entry*> entries(alive_.begin(), alive_.end());
+    std::sort(entries.begin(), entries.end(), KeyLess());
     for (Entry* entry : entries) finish(entry->second, "交易日结束, 委托已撤销");
   }
 
@@ -135,7 +137,9 @@ class AliveOrders {
     bool empty() const { return buys.empty() && sells.empty() && every_match.empty(); }
   };
 
-  std::set<Entry*, KeyLess> by_key_;
+  // Every ALIVE order; key order is needed only for what a match takes and at the day's end, so an order's entry and
+  // exit spare the key comparisons of an ordered set.
+  std::unordered_set<Entry*> alive_;
   std::map<std::string, Book> books_;  // symbols with an ALIVE order only
   std::vector<Entry*> due_;            // a match's orders, kept for its room
 };
