@@ -5,7 +5,6 @@
 #include <cmath>
 #include <tuple>
 
-#include "pxlib/alive_orders.h"
 #include "pxlib/eight_digits.h"
 #include "pxlib/order_notices.h"
 #include "pxlib/order_refusals.h"
@@ -267,9 +266,8 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   if (units_) units_->AddOrder(key, order.unit, id);
   TouchOrder(order);
   TouchAccount(key, order.unit);
-  AddAlive(order);
   AddFrozen(order, 1.0);
-  orders_[OrderKeyOf(key, id)] = std::move(order);
+  AddAlive(*orders_.insert_or_assign(OrderKeyOf(key, id), std::move(order)).first);
   return {};
 }
 
@@ -330,7 +328,11 @@ void FuturesEngine::Finish(OrderState& order, std::string message) {
 }
 
 void FuturesEngine::Match(uint64_t run, int64_t now) {
-  MatchAliveOrders(alive_, orders_, run, [&](OrderState& order) {
+  const auto best = [this](const std::string& symbol) {
+    const QuoteState* quote = FindQuote(symbol);
+    return quote ? std::make_pair(quote->ask_price1, quote->bid_price1) : std::make_pair(kNaN, kNaN);
+  };
+  alive_.Match(run, best, [&](OrderState& order) {
     const QuoteState* quote = FindQuote(order.Symbol());
     double price = kNaN;
     if (quote) {
@@ -471,7 +473,7 @@ void FuturesEngine::Revalue(PositionState& position, const QuoteState* quote) co
 }
 
 void FuturesEngine::Settle(const std::string& trading_day, int64_t now) {
-  FinishAliveOrdersAtDayEnd(alive_, orders_, [this](OrderState& order, const char* text) { Finish(order, text); });
+  alive_.FinishAtDayEnd([this](OrderState& order, const char* text) { Finish(order, text); });
   // Value every position at the day's settlement price (the last price when the data has none).
   for (auto& [position_key, position] : positions_) {
     const QuoteState* quote = FindQuote(position.Symbol());
@@ -600,13 +602,14 @@ void FuturesEngine::TouchPosition(PositionEntry& entry) {
   TouchAccount(entry.second.key, entry.second.unit);
 }
 
-void FuturesEngine::AddAlive(const OrderState& order) {
-  alive_.insert(OrderKeyOf(order.key, order.order_id));
-  uses_.AddAliveOrder(order.Symbol());
+void FuturesEngine::AddAlive(OrderMap::value_type& entry) {
+  alive_.Add(entry);
+  uses_.AddAliveOrder(entry.second.Symbol());
 }
 
 void FuturesEngine::RemoveAlive(const OrderState& order) {
-  if (alive_.erase(OrderKeyOf(order.key, order.order_id)) > 0) uses_.RemoveAliveOrder(order.Symbol());
+  const auto entry = orders_.find(OrderKeyOf(order.key, order.order_id));
+  if (entry != orders_.end() && alive_.Remove(*entry)) uses_.RemoveAliveOrder(order.Symbol());
 }
 
 int64_t FuturesEngine::HandsOnOpenSide(const std::string& key, const std::string& symbol, int32_t direction) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pxlib/account_history.h"
+#include "pxlib/alive_orders.h"
 #include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
 #include "pxlib/finished_orders.h"
@@ -142,6 +143,15 @@ class FuturesEngine {
     // The funds last filed per unit: a record is filed again only when a figure moved.
     std::map<int32_t, FundsState> filed_funds;
   };
+  // Where an ALIVE order waits for its match: market and immediate-or-cancel orders end at their first one.
+  struct RestingOrders {
+    static std::string Symbol(const OrderState& order) { return order.Symbol(); }
+    static RestingPlace PlaceOf(const OrderState& order) {
+      return {order.price_type != future::kPriceLimit || order.time_condition == future::kTimeIoc,
+              order.direction == future::kBuy, order.limit_price};
+    }
+  };
+  using OrderMap = std::map<std::string, OrderState>;  // key|order id
   using PositionMap = std::map<std::string, PositionState>;  // key|unit|symbol
   using PositionEntry = PositionMap::value_type;
   using AccountMap = std::map<std::string, AccountBook>;
@@ -167,8 +177,8 @@ class FuturesEngine {
   void TouchPosition(PositionEntry& entry);
   void TouchOrder(const OrderState& order);
   void SyncUnitFile(const PositionState& position);
-  // Keep the ALIVE set and the per-symbol count of ALIVE orders together.
-  void AddAlive(const OrderState& order);
+  // Keep the ALIVE orders and the per-symbol count of ALIVE orders together.
+  void AddAlive(OrderMap::value_type& entry);
   void RemoveAlive(const OrderState& order);
   // Hands the account holds in `symbol`, every unit together (views merge the units), on the side an opening
   // order in `direction` adds to.
@@ -180,9 +190,9 @@ class FuturesEngine {
   AccountMap accounts_;
   std::map<std::string, QuoteState> quotes_;
   std::map<std::string, RateState> rates_;          // key|instrument id
-  std::map<std::string, OrderState> orders_;        // key|order id, until a finished order's change is taken
+  OrderMap orders_;                                 // until a finished order's change is taken
   FinishedOrders finished_{kOrderIdPrefix};         // the finished orders taken out of orders_
-  std::set<std::string> alive_;                     // keys of the ALIVE orders
+  AliveOrders<OrderState, RestingOrders> alive_;    // entries of orders_
   PositionMap positions_;
   SymbolUses<PositionEntry> uses_;  // positions under every account and unit, and ALIVE orders, by symbol
   uint32_t order_sequence_ = 0;

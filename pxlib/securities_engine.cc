@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pxlib/alive_orders.h"
 #include "pxlib/eight_digits.h"
 #include "pxlib/order_notices.h"
 #include "pxlib/order_refusals.h"
@@ -61,15 +60,27 @@ void SecuritiesEngine::UpdateQuote(const std::string& symbol, const QuoteState& 
   }
 }
 
-void SecuritiesEngine::AddAlive(const std::string& order_key, const StockOrderState& order) {
-  alive_.insert(order_key);
-  accounts_.at(order.key).alive_orders.emplace(order_key, &order);
+void SecuritiesEngine::AddAlive(OrderMap::value_type& entry) {
+  const StockOrderState& order = entry.second;
+  alive_.Add(entry);
+  AccountBook& book = accounts_.at(order.key);
+  book.buy_frozen_balance += order.frozen_balance;
+  book.buy_frozen_fee += order.frozen_fee;
+  ++book.alive_orders;
   uses_.AddAliveOrder(order.Symbol());
 }
 
 void SecuritiesEngine::RemoveAlive(const std::string& order_key, const StockOrderState& order) {
-  if (alive_.erase(order_key) == 0) return;
-  accounts_.at(order.key).alive_orders.erase(order_key);
+  const auto entry = orders_.find(order_key);
+  if (entry == orders_.end() || !alive_.Remove(*entry)) return;
+  AccountBook& book = accounts_.at(order.key);
+  // The sums return to exactly zero when the last order lets go, whatever rounding crept in.
+  if (--book.alive_orders == 0) {
+    book.buy_frozen_balance = book.buy_frozen_fee = 0;
+  } else {
+    book.buy_frozen_balance -= order.frozen_balance;
+    book.buy_frozen_fee -= order.frozen_fee;
+  }
   uses_.RemoveAliveOrder(order.Symbol());
 }
 
@@ -125,8 +136,7 @@ TradeOutcome SecuritiesEngine::InsertOrder(const std::string& key, const StockOr
   const std::string order_key = OrderKeyOf(key, id);
   dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(key);
-  const StockOrderState& stored = orders_[order_key] = std::move(order);
-  AddAlive(order_key, stored);
+  AddAlive(*orders_.insert_or_assign(order_key, std::move(order)).first);
   return {};
 }
 
@@ -153,17 +163,22 @@ void SecuritiesEngine::Finish(StockOrderState& order, std::string message) {
       dirty_positions_.Mark(&*held);
     }
   }
+  const std::string order_key = OrderKeyOf(order.key, order.order_id);
+  RemoveAlive(order_key, order);
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = std::move(message);
-  const std::string order_key = OrderKeyOf(order.key, order.order_id);
-  RemoveAlive(order_key, order);
   dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
 
 void SecuritiesEngine::Match(uint64_t run, int64_t now) {
-  MatchAliveOrders(alive_, orders_, run, [&](StockOrderState& order) {
+  const auto best = [this](const std::string& symbol) {
+    const auto quote = quotes_.find(symbol);
+    return quote == quotes_.end() ? std::make_pair(kNaN, kNaN)
+                                  : std::make_pair(quote->second.ask_price1, quote->second.bid_price1);
+  };
+  alive_.Match(run, best, [&](StockOrderState& order) {
     auto quote = quotes_.find(order.Symbol());
     double price = kNaN;
     if (quote != quotes_.end()) {
@@ -249,12 +264,12 @@ void SecuritiesEngine::Fill(StockOrderState& order, double price, int64_t now) {
                                                  price)});
   new_trades_.push_back(std::move(trade));
 
+  const std::string order_key = OrderKeyOf(order.key, order.order_id);
+  RemoveAlive(order_key, order);
   order.volume_left = 0;
   order.frozen_balance = order.frozen_fee = 0;
   order.status = security::kOrderFinished;
   order.status_msg = "全部成交";
-  const std::string order_key = OrderKeyOf(order.key, order.order_id);
-  RemoveAlive(order_key, order);
   dirty_orders_.Mark(order_key);
   dirty_funds_.Mark(order.key);
 }
@@ -267,8 +282,7 @@ void SecuritiesEngine::Revalue(StockPositionState& position) const {
 
 void SecuritiesEngine::Settle(const std::string& trading_day) {
   (void)trading_day;
-  FinishAliveOrdersAtDayEnd(alive_, orders_,
-                            [this](StockOrderState& order, const char* text) { Finish(order, text); });
+  alive_.FinishAtDayEnd([this](StockOrderState& order, const char* text) { Finish(order, text); });
   for (auto& [key, book] : accounts_) {
     book.buy_balance_today = book.buy_fee_today = book.sell_balance_today = book.sell_fee_today = 0;
     book.real_profit_today = 0;
@@ -295,10 +309,8 @@ StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
   auto account = accounts_.find(key);
   if (account == accounts_.end()) return funds;
   const AccountBook& book = account->second;
-  for (const auto& [order_key, order] : book.alive_orders) {
-    funds.buy_frozen_balance += order->frozen_balance;
-    funds.buy_frozen_fee += order->frozen_fee;
-  }
+  funds.buy_frozen_balance = book.buy_frozen_balance;
+  funds.buy_frozen_fee = book.buy_frozen_fee;
   for (const auto& [position_key, position] : book.positions) {
     funds.market_value += position->market_value;
     funds.cost += position->cost;

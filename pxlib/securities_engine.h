@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "pxlib/alive_orders.h"
 #include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
 #include "pxlib/trading_model.h"
@@ -180,25 +181,36 @@ class SecuritiesEngine {
     double sell_fee_today = 0;
     double real_profit_today = 0;
     LoginStatus login;
-    // The account's ALIVE orders and its positions by table key: funds sum them in the order of the whole table.
-    std::map<std::string, const StockOrderState*> alive_orders;
+    // What the account's ALIVE orders hold, kept as running sums so that funds never walk the orders.
+    double buy_frozen_balance = 0;
+    double buy_frozen_fee = 0;
+    int32_t alive_orders = 0;
+    // The account's positions by table key: funds sum them in the order of the whole table.
     std::map<std::string, const StockPositionState*> positions;
   };
+  // Where an ALIVE order waits for its match: a market order ends at its first one.
+  struct RestingOrders {
+    static std::string Symbol(const StockOrderState& order) { return order.Symbol(); }
+    static RestingPlace PlaceOf(const StockOrderState& order) {
+      return {order.IsMarket(), order.direction == security::kBuy, order.limit_price};
+    }
+  };
+  using OrderMap = std::map<std::string, StockOrderState>;  // key|order id
   using PositionMap = std::map<std::string, StockPositionState>;  // key|symbol
   using PositionEntry = PositionMap::value_type;
   TradeOutcome RefuseWithRecord(StockOrderState order, std::string text);
   void Fill(StockOrderState& order, double price, int64_t now);
   void Finish(StockOrderState& order, std::string message);
   void Revalue(StockPositionState& position) const;
-  // Keep the ALIVE set, the accounts' ALIVE orders and the per-symbol counts together.
-  void AddAlive(const std::string& order_key, const StockOrderState& order);
+  // Keep the ALIVE orders, what they hold of their accounts' money and the per-symbol counts together.
+  void AddAlive(OrderMap::value_type& entry);
   void RemoveAlive(const std::string& order_key, const StockOrderState& order);
 
   std::map<std::string, AccountBook> accounts_;
   std::map<std::string, QuoteState> quotes_;
-  std::map<std::string, StockOrderState> orders_;        // key|order id
+  OrderMap orders_;
   PositionMap positions_;
-  std::set<std::string> alive_;                          // keys of the ALIVE orders
+  AliveOrders<StockOrderState, RestingOrders> alive_;    // entries of orders_
   SymbolUses<PositionEntry> uses_;  // positions under every account, and ALIVE orders, by symbol
   uint32_t order_sequence_ = 0;
   uint32_t trade_sequence_ = 0;
