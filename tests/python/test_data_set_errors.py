@@ -252,6 +252,31 @@ def spoil_tick_file_with_bom(md_url):
     write_bytes(tick_path(md_url), (BOM + good_ticks()).encode("utf-8"))
 
 
+def spoil_instruments_with_bom(md_url):
+    path = os.path.join(md_url, "instruments.json")
+    with open(path, "rb") as f:
+        text = f.read()
+    write_bytes(path, BOM.encode("utf-8") + text)
+
+
+def live_quote_from_a_push_file_with_bom(md_url):
+    """Live, the symbol has no tick file: its one tick is pushed into a file an editor saved with a byte-order mark
+    (what the file holds when the api object starts is history; the mark begins the first line pushed)."""
+    os.remove(tick_path(md_url))
+    write_bytes(os.path.join(md_url, "push.jsonl"), BOM.encode("utf-8"))
+    tick = {"symbol": SYMBOL, "datetime": "2024-03-05 09:00:00", "trading_day": "20240305", "last_price": 3456,
+            "bid_price1": 3455, "bid_volume1": 1, "ask_price1": 3457, "ask_volume1": 1, "volume": 1}
+    api = VxApi(VxSim(account_id="live-push-bom"), auth=AUTH, _md_url=md_url, disable_print=True)
+    pusher = threading.Timer(0.3, lambda: standin.push_event(md_url, tick=tick))
+    pusher.start()
+    try:
+        quote = api.get_quote(SYMBOL)
+        return quote.last_price, quote.volume
+    finally:
+        pusher.join()
+        api.close()
+
+
 def instruments_text(*entries):
     """instruments.json with one instrument per line (line 1: the list's opening)."""
     return ('{"instruments": [\n' + ",\n".join(json.dumps(entry, ensure_ascii=False) for entry in entries) +
@@ -403,6 +428,8 @@ def push(md_url):
 # or the parts of a line on standard error.
 DATA_FILE_CASES = [
     pytest.param(spoil_tick_file_with_bom, read_quote, {"reads": (3000, True, 10)}, id="tick-file-bom"),
+    pytest.param(spoil_instruments_with_bom, read_quote, {"reads": (3000, True, 10)}, id="instruments-bom"),
+    pytest.param(None, live_quote_from_a_push_file_with_bom, {"reads": (3456, 1)}, id="push-file-bom"),
     pytest.param(spoil_tick_header_gbk, first_wait,
                  {"raises": [f"^the header is not UTF-8 text (byte 0xB6 at column {len(HEADER) + 2})", SYMBOL,
                              (tick_path, ":1")]},
