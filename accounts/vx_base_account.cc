@@ -47,8 +47,8 @@ void VxBaseAccount::AttachApi(std::shared_ptr<pxlib::VxApi> new_api) {
   // Each view reads the data root of the api object it was made on: kept, a re-used account would go on showing
   // the earlier api object's orders and funds (and never change). The getters make them anew on first use.
   // Collections a strategy still holds share their view and go on showing what the earlier api object filed. Their
-  // filters read this account, but only while that api object applies changes, which ends when it closes, and an
-  // api object holds its accounts until then.
+  // filters read this account, but only while that api object applies changes, which ends when it closes; an open
+  // api object holds its accounts, so the account outlives every run of those filters.
   account_views.clear();
   order_views.clear();
   trade_views.clear();
