@@ -1,21 +1,17 @@
 // Bounded line reading; see line_reader.h.
 #include "pxlib/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pxlib::standin {
-namespace {
-
-constexpr size_t kChunkBytes = 1 << 16;
-
-}  // namespace
 
 LineReader::LineReader(const std::string& path) : file_(path, std::ios::binary) {}
 
 LineReader::Result LineReader::Next(std::string_view& line) {
   for (;;) {
     const char* begin = buffer_.data() + position_;
-    const size_t available = buffer_.size() - position_;
+    const size_t available = end_ - position_;
     if (const void* newline = std::memchr(begin, '\n', available)) {
       const size_t length = static_cast<size_t>(static_cast<const char*>(newline) - begin);
       const int64_t start = offset();
@@ -36,9 +32,8 @@ LineReader::Result LineReader::Next(std::string_view& line) {
       const bool first = !in_long_line_;
       if (first) line_start_ = offset();
       in_long_line_ = true;
-      consumed_ += static_cast<int64_t>(buffer_.size());  // what is held belongs to the long line
-      buffer_.clear();
-      position_ = 0;
+      consumed_ += static_cast<int64_t>(end_);  // what is held belongs to the long line
+      end_ = position_ = 0;
       if (first) {
         line = {};
         return Result::kTooLong;
@@ -48,16 +43,19 @@ LineReader::Result LineReader::Next(std::string_view& line) {
       if (available == 0) return Result::kEnd;
       line_start_ = offset();
       line = std::string_view(begin, available);
-      position_ = buffer_.size();
+      position_ = end_;
       return Result::kLine;
     }
-    buffer_.erase(0, position_);
+    // Keep the start of an unfinished line, then read behind it. The buffer only grows (to the longest line and
+    // a chunk at most), so its bytes are not cleared again on every read.
+    std::memmove(buffer_.data(), buffer_.data() + position_, end_ - position_);
     consumed_ += static_cast<int64_t>(position_);
+    end_ -= position_;
     position_ = 0;
-    const size_t kept = buffer_.size();
-    buffer_.resize(kept + kChunkBytes);
-    file_.read(buffer_.data() + kept, static_cast<std::streamsize>(kChunkBytes));
-    buffer_.resize(kept + static_cast<size_t>(file_.gcount()));
+    if (buffer_.size() < end_ + chunk_) buffer_.resize(end_ + chunk_);
+    file_.read(buffer_.data() + end_, static_cast<std::streamsize>(chunk_));
+    end_ += static_cast<size_t>(file_.gcount());
+    chunk_ = std::min(chunk_ * 2, kChunkBytes);
     if (!file_) at_end_ = true;
   }
 }
@@ -74,9 +72,9 @@ int64_t LineReader::Size() {
 void LineReader::Seek(int64_t offset) {
   file_.clear();
   file_.seekg(offset);
-  buffer_.clear();
-  position_ = 0;
+  end_ = position_ = 0;
   consumed_ = offset;
+  chunk_ = kFirstChunkBytes;
   at_end_ = false;
   in_long_line_ = false;
 }
@@ -84,7 +82,7 @@ void LineReader::Seek(int64_t offset) {
 void LineReader::Close() {
   file_.close();
   std::string().swap(buffer_);
-  position_ = 0;
+  end_ = position_ = 0;
   at_end_ = true;
 }
 

@@ -39,11 +39,18 @@ class LineReader {
   void Close();
 
  private:
+  // A read after opening or seeking starts small, since a search reads a line or two there, and doubles up to the
+  // chunk a file read through is taken in.
+  static constexpr size_t kFirstChunkBytes = 1 << 12;
+  static constexpr size_t kChunkBytes = 1 << 16;
+
   std::ifstream file_;
-  std::string buffer_;
+  std::string buffer_;     // bytes read from the file: [0, end_) hold data, the rest is room
+  size_t end_ = 0;
   size_t position_ = 0;    // the first byte of buffer_ not yet given out
   int64_t consumed_ = 0;   // the file offset of buffer_[0]
   int64_t line_start_ = 0;
+  size_t chunk_ = kFirstChunkBytes;  // bytes the next read of the file asks for
   bool at_end_ = false;
   bool in_long_line_ = false;  // dropping the rest of a line too long to give
 };
