@@ -11,6 +11,7 @@
 
 #include "accounts/http_package_serializer.h"
 #include "core/build_settings.h"
+#include "core/byte_order_mark.h"
 
 std::size_t AppendToString(char* data, std::size_t size, std::size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
@@ -23,7 +24,6 @@ namespace {
 
 constexpr long kTransferTimeoutSeconds = 3;
 constexpr const char* kUserAgent = "vxsdk2-python";
-constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 struct CurlHandleDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -74,12 +74,10 @@ BrokerFileServer DefaultBrokerFileServer() { return {build_settings::BrokerFileS
 
 std::string QueryBrokerUrl(const std::string& broker_id, const BrokerFileServer& server) {
   std::string body = FetchBrokerDocument(broker_id, server);
-  const std::size_t bom_length = std::char_traits<char>::length(kByteOrderMark);
-  const std::size_t start = body.compare(0, bom_length, kByteOrderMark) == 0 ? bom_length : 0;
 
   HttpPackageSerializer serializer(broker_id);
   // Text that is not JSON leaves no object at the root, so the entry reads as absent.
-  serializer.ParseText(std::string_view(body).substr(start));
+  serializer.ParseText(utf8::WithoutByteOrderMark(body));
   BrokerInfo info;
   serializer.ReadBrokerMember(info);  // the read-error flag does not matter: only "VX" admits
 

@@ -2,13 +2,12 @@
 
 #include <utility>
 
+#include "core/byte_order_mark.h"
 #include "core/trading_codes.h"
 
 namespace VxSdk2 {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Return the member `key` of `object` when both exist and the member is itself an object, else null.
 rapidjson::Value* ObjectMember(rapidjson::Value* object, std::string_view key) {
@@ -52,9 +51,8 @@ void DefineStruct(ProfitReportParser* parser, TradeDocument& document) {
 }  // namespace
 
 bool ProfitReportParser::Parse(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   set_read_error(false);
-  return ParseText(text);
+  return ParseText(utf8::WithoutByteOrderMark(text));
 }
 
 pxlib::future::Trade ProfitReportParser::ReadTrade() {

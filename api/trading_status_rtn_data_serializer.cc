@@ -1,17 +1,12 @@
 // Reading the trading-status service's pushes.
 #include "api/trading_status_rtn_data_serializer.h"
 
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
+#include "core/byte_order_mark.h"
 
 std::vector<TradingStatusRtnDataSerializer::Entry> TradingStatusRtnDataSerializer::ReadStatuses(
     std::string_view text) {
   std::vector<Entry> statuses;
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  if (!ParseText(text) || !document().IsObject()) return statuses;
+  if (!ParseText(utf8::WithoutByteOrderMark(text)) || !document().IsObject()) return statuses;
   const auto data = document().FindMember("data");
   if (data == document().MemberEnd() || !data->value.IsArray()) return statuses;
   for (const auto& element : data->value.GetArray()) {

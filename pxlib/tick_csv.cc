@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/byte_order_mark.h"
 #include "core/calendar.h"
 #include "pxlib/clock.h"
 #include "pxlib/utf8_text.h"
@@ -258,7 +259,7 @@ const char kTickColumnList[] =
     "open_interest, upper_limit, lower_limit, settlement, highest, lowest, average, symbol";
 
 TickColumns ParseTickHeader(std::string_view line) {
-  line = WithoutByteOrderMark(line);  // the header is the file's first line
+  line = utf8::WithoutByteOrderMark(line);  // the header is the file's first line
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   // A header in another encoding (a GBK export) is refused here: its names would be shown in error texts.
   if (std::string reason = NonUtf8Reason(line); !reason.empty()) throw std::invalid_argument("the header is " + reason);

@@ -1,5 +1,5 @@
-// Data-set files are UTF-8 text: a spreadsheet's "CSV UTF-8" starts them with a byte-order mark, and a file
-// exported in another encoding (GBK) must be refused where it is read, not fail later when its text is shown.
+// Data-set files are UTF-8 text: a file exported in another encoding (GBK) must be refused where it is read, not
+// fail later when its text is shown.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,6 @@
 #include <string_view>
 
 namespace pxlib::standin {
-
-/// Return `text` without a leading UTF-8 byte-order mark.
-std::string_view WithoutByteOrderMark(std::string_view text);
 
 /// Return the offset of the first byte of `text` that does not belong to well-formed UTF-8 (overlong forms,
 /// surrogates and code points past U+10FFFF included); nothing when the whole text is UTF-8.
