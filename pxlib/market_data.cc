@@ -352,7 +352,7 @@ const std::string& MarketData::FeedProblem(const std::string& symbol) {
   };
   if (path.empty()) return refuse("the data set has no tick file " + directory_ + "/ticks/" + symbol + ".csv");
   TickFile file(path, nullptr);
-  if (!file.unusable().empty()) return refuse(file.unusable_reason(), file.unusable_where());
+  if (!file.unusable_reason().empty()) return refuse(file.unusable_reason(), file.unusable_where());
   if (!replay_range_) return problem;
   const auto [start, end] = *replay_range_;
   if (start > end) return refuse("the start of the back-test is after its end");

@@ -56,7 +56,6 @@ void TickFile::Refuse(DataProblems::Kind kind, const std::string& reason) {
   if (kind == DataProblems::Kind::kFileUnusable) {
     unusable_where_ = line_number_ > 0 ? path_ + ":" + std::to_string(line_number_) : path_;
     unusable_reason_ = reason;
-    unusable_ = unusable_where_ + ": " + reason;
   }
   if (problems_) problems_->Report(path_, line_number_, kind, reason);
 }

@@ -36,8 +36,8 @@ class TickFile {
   void Close();
   /// Return why the file gives no ticks at all (it cannot be opened, is empty or its header cannot be read),
   /// as "<path>[:<line>]: <reason>"; "" otherwise.
-  const std::string& unusable() const { return unusable_; }
-  /// Return the reason alone, and "<path>[:<line>]" alone, of `unusable()`.
+  std::string unusable() const { return unusable_reason_.empty() ? "" : unusable_where_ + ": " + unusable_reason_; }
+  /// Return the reason alone, and "<path>[:<line>]" alone, of `unusable()` ("" when the file gives ticks).
   const std::string& unusable_reason() const { return unusable_reason_; }
   const std::string& unusable_where() const { return unusable_where_; }
   /// Return how many lines were skipped as unreadable and as out of time order so far.
@@ -50,7 +50,6 @@ class TickFile {
 
   std::string path_;
   DataProblems* problems_;
-  std::string unusable_;
   std::string unusable_reason_;
   std::string unusable_where_;
   std::optional<LineReader> lines_;
