@@ -1,5 +1,7 @@
 #include "core/fieldlog.h"
 
+#include "core/utf8_text.h"
+
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -192,6 +194,20 @@ void Logger::AppendString(const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
     if (byte == 0) break;  // a NUL ends the text; the JSON stays well formed
+    if (byte >= 0x80) {
+      // A line must parse as JSON whatever bytes a field quotes: a byte that is not part of a well-formed UTF-8
+      // character is written as the text "\xb6" (in JSON "\\xb6"), which fits the escape's reservation.
+      const size_t character = utf8::CharacterLength(std::string_view(text, length), i);
+      if (character == 0) {
+        const std::array<char, 4> escaped = utf8::ByteEscape(byte);
+        reservation.Put('\\');  // the escape's own backslash, escaped for JSON
+        reservation.Write(escaped.data(), escaped.size());
+      } else {
+        reservation.Write(text + i, character);
+        i += character - 1;
+      }
+      continue;
+    }
     const uint8_t entry = JsonEscapeIndex[byte];
     if (entry == 0) {
       reservation.Put(static_cast<char>(byte));

@@ -2,6 +2,7 @@
 #include "core/build_settings.h"
 #include "module/module_entry.h"
 #include "module/binding_conventions.h"
+#include "module/exception_translation.h"
 #include "module/registrations.h"
 
 namespace VxSdk2 {
@@ -29,6 +30,8 @@ constexpr const char* kModuleDoc =
 /// Fill the module; the order of these calls is the order in which Python sees the classes.
 void RegisterModule(py::module_& m) {
   m.attr("__doc__") = kModuleDoc;
+  // First, so that the module's own exception types, registered below, are translated before it.
+  TranslateExceptionsWithUtf8Text();
   RegisterMarketMaker(m);
   RegisterBacktest(m);
   RegisterArgumentTypeError(m);

@@ -1,6 +1,8 @@
 // Data-set problems of one api object; see data_problems.h.
 #include "pxlib/data_problems.h"
 
+#include "core/utf8_text.h"
+
 namespace pxlib::standin {
 
 DataProblems::DataProblems(std::FILE* out, std::function<void(const std::string&)> log)
@@ -14,7 +16,8 @@ void DataProblems::Write(const std::string& text) {
 
 void DataProblems::Report(const std::string& file, int64_t line, Kind kind, const std::string& reason) {
   const std::string where = line > 0 ? file + ":" + std::to_string(line) : file;
-  const std::string text = where + ": " + reason;
+  // A line is skipped for its bytes (a GBK cell), which the reason quotes: shown escaped, as UTF-8.
+  const std::string text = utf8::Escaped(where + ": " + reason);
   if (log_) log_(text);
   if (!shown_.emplace(file, kind).second) return;  // counted in the file's closing line
   Write(text + (kind == Kind::kFileUnusable
@@ -25,7 +28,7 @@ void DataProblems::Report(const std::string& file, int64_t line, Kind kind, cons
 void DataProblems::Skipped(const std::string& file, int64_t unreadable, int64_t out_of_order) {
   const int64_t total = unreadable + out_of_order;
   if (total == 0) return;
-  const std::string text = file + ": " + std::to_string(total) + (total == 1 ? " line" : " lines") + " skipped (" +
+  const std::string text = utf8::Escaped(file) + ": " + std::to_string(total) + (total == 1 ? " line" : " lines") + " skipped (" +
                            std::to_string(unreadable) + " unreadable, " + std::to_string(out_of_order) +
                            " earlier than the last tick kept)";
   if (log_) log_(text);

@@ -3,12 +3,14 @@
 
 #include "core/json_parse.h"
 #include "core/trading_codes.h"
+#include "core/utf8_text.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -304,7 +306,7 @@ std::shared_ptr<DataSet> DataSet::Open(const std::string& directory) {
     throw DataSetUnreachable(path + ": cannot be read" + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
   }
   // Text in another encoding (a GBK export) is refused now: names read from it would fail whenever shown.
-  if (const auto bad = FirstNonUtf8Byte(text)) {
+  if (const auto bad = utf8::FirstNonUtf8Byte(text)) {
     const size_t newline = *bad == 0 ? std::string::npos : text.rfind('\n', *bad - 1);
     const size_t from = newline == std::string::npos ? 0 : newline + 1;
     const size_t to = text.find('\n', *bad);
@@ -446,18 +448,29 @@ int32_t DataSet::FirstTradingDayFrom(const std::string& file_symbol, int32_t day
   return probe.answer;
 }
 
+bool HasFileScheme(std::string_view address) {
+  // A URL's scheme is read without regard to case: FILE:///set is file:///set.
+  constexpr std::string_view kScheme = "file:";
+  return address.size() >= kScheme.size() &&
+         std::equal(kScheme.begin(), kScheme.end(), address.begin(),
+                    [](char wanted, char given) { return wanted == std::tolower(static_cast<unsigned char>(given)); });
+}
+
 std::string DataSetDirectoryOf(const std::string& address) {
-  if (address.rfind("file://", 0) == 0) {
-    // file:///abs/path or file://localhost/abs/path
-    const std::string rest = address.substr(7);
-    if (rest.rfind("localhost/", 0) == 0) return rest.substr(9);
-    return rest.empty() || rest[0] != '/' ? std::string() : rest;
+  if (!HasFileScheme(address)) {
+    const size_t colon = address.find(':');
+    const size_t slash = address.find('/');
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return {};  // another scheme
+    return address;
   }
-  if (address.rfind("file:", 0) == 0) return address.substr(5);
-  const size_t colon = address.find(':');
-  const size_t slash = address.find('/');
-  if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return {};  // another scheme
-  return address;
+  const std::string rest = address.substr(5);
+  if (rest.rfind("//", 0) == 0) {
+    // file:///abs/path or file://localhost/abs/path
+    const std::string path = rest.substr(2);
+    if (path.rfind("localhost/", 0) == 0) return path.substr(9);
+    return path.empty() || path[0] != '/' ? std::string() : path;
+  }
+  return rest;
 }
 
 std::string BundledDataSetDirectory() {

@@ -83,6 +83,9 @@ struct PushEvent {
 /// a tick without a datetime reads `now`. Throw std::invalid_argument.
 PushEvent ParsePushLine(const std::string& line, int64_t now);
 
+/// Return whether `address` is a file: URL, its scheme read without regard to case.
+bool HasFileScheme(std::string_view address);
+
 /// Resolve a market-data address to a data-set directory: a bare path or a file: URL; "" when the
 /// address has another scheme.
 std::string DataSetDirectoryOf(const std::string& address);

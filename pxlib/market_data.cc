@@ -13,6 +13,7 @@
 #include "core/calendar.h"
 #include "core/node_db.h"
 #include "core/trading_codes.h"
+#include "core/utf8_text.h"
 #include "pxlib/backtest_service.h"
 #include "pxlib/clock.h"
 #include "pxlib/change_path.h"
@@ -41,9 +42,9 @@ std::string UnreachableText(const std::string& address) { return "行情服务�
 
 // Why an address names no data-set directory: only paths and local file: URLs do.
 std::string UnsupportedAddressText(const std::string& address) {
+  if (HasFileScheme(address)) return address + ": a file: URL names a local directory (file:///path or file:/path)";
   const std::string scheme = address.substr(0, address.find(':'));
-  if (scheme == "file") return address + ": a file: URL names a local directory (file:///path or file:/path)";
-  return address + ": the scheme \"" + scheme.substr(0, 40) +
+  return address + ": the scheme \"" + std::string(utf8::Prefix(scheme, 40)) +
          "\" is not supported: market data comes from a data-set directory, given as a path or a file: URL";
 }
 

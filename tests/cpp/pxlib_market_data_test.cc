@@ -233,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                     std::make_pair("http://example.com/set",
                                    "the scheme \"http\" is not supported: market data comes from a data-set directory, "
                                    "given as a path or a file: URL"),
-                    std::make_pair("file://host/set", "a file: URL names a local directory (file:///path or file:/path)")));
+                    std::make_pair("file://host/set", "a file: URL names a local directory (file:///path or file:/path)"),
+                    std::make_pair("FILE://host/set", "a file: URL names a local directory (file:///path or file:/path)"),
+                    // a long scheme is quoted cut between characters
+                    std::make_pair("\xE4\xBB\xB7" + std::string(36, 'x') + "\xE6\xA0\xBC:set",
+                                   "the scheme \"\xE4\xBB\xB7" + std::string(36, 'x') +
+                                       "\" is not supported: market data comes from a data-set directory, given as a "
+                                       "path or a file: URL")));
 
 // A data-set directory that cannot be used is the user's mistake: creation fails at once, naming it and why.
 struct UnusableSetCase {

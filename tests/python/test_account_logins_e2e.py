@@ -61,7 +61,9 @@ def broker_files(tmp_path, import_test_module):
 
     def serve(entries, broker_id, account_id, password):
         ca, cert, key = make_certificates(str(tmp_path))
-        routes = {f"/brokers/{broker}.json": json.dumps({broker: entry}).encode() for broker, entry in entries.items()}
+        # An entry given as bytes is served as it is: the whole document, whatever its encoding.
+        routes = {f"/brokers/{broker}.json": entry if isinstance(entry, bytes) else json.dumps({broker: entry}).encode()
+                  for broker, entry in entries.items()}
         server = LoopbackServer(serve_https, cert, key, routes, str(tmp_path / "requests.log"))
         server.__enter__()
         servers.append(server)
@@ -85,3 +87,19 @@ def test_broker_without_vx_is_refused(config, broker_files):
     with pytest.raises(RuntimeError, match="该期货公司 - 9999 暂不支持 VxSdk2 登录"):
         vxsdk2.VxApi(account,
                      auth=vxsdk2.VxAuth(USER["login"], USER["password"]), disable_print=True)
+
+
+@pytest.mark.parametrize("url, shown", [
+    pytest.param(b"tcp://\xc3\xfb\xb3\xc6:1", "tcp://\\xc3\\xfb\\xb3\\xc6:1", id="gbk"),
+    pytest.param(b"tcp://\xe4\xbb:1", "tcp://\\xe4\\xbb:1", id="character-cut-short"),
+    pytest.param(b"tcp://\xed\xa0\x80\xff:1", "tcp://\\xed\\xa0\\x80\\xff:1", id="surrogate-and-ff"),
+    pytest.param("tcp://价:1".encode(), "tcp://价:1", id="utf8-unchanged"),
+])
+def test_a_broker_document_that_is_not_utf8_fails_the_construction_with_its_bytes_escaped(config, broker_files, url,
+                                                                                          shown):
+    document = b'{"9999": {"category": ["VX"], "url": "' + url + b'"}}'
+    account = broker_files({"9999": document}, "9999", "8001", "pw")
+    with pytest.raises(RuntimeError) as raised:
+        vxsdk2.VxApi(account, auth=vxsdk2.VxAuth(USER["login"], USER["password"]), disable_print=True)
+    assert type(raised.value) is RuntimeError
+    assert str(raised.value) == "用户登录失败, 连接交易服务器失败: " + shown

@@ -42,9 +42,23 @@ def good_ticks(count=20):
     return HEADER + "\n" + "".join(tick_line(second, 3000 + second) + "\n" for second in range(count))
 
 
-def backtest_api(md_url, start=DAY, end=DAY):
+def backtest_api(md_url, start=DAY, end=DAY, **kwargs):
     return VxApi(VxSim(account_id="data-errors"), auth=AUTH, backtest=VxBacktest(start, end), _md_url=md_url,
-                 disable_print=True)
+                 disable_print=True, **kwargs)
+
+
+def replay_prices(api):
+    """Replay to the end of the back-test; return the last prices of SYMBOL's quote, one per change."""
+    quote = api.get_quote(SYMBOL)
+    prices = []
+    try:
+        while True:
+            api.wait_update()
+            if api.is_changing(quote):
+                prices.append(quote.last_price)
+    except Exception as error:  # the end of the back-test
+        assert type(error).__name__ == "BacktestFinished", error
+    return prices
 
 
 def expect_at_once(action, *texts):
@@ -70,6 +84,18 @@ def instruments_with_lower_case_class(directory):
     # after the document's own)
     starts = [number for number, content in enumerate(text.splitlines(), 1) if content.strip() == "{"]
     return str(directory), f"instruments.json:{starts[2]}: instrument 2: DCE.x2409:"
+
+
+@pytest.mark.parametrize("scheme", ["file://", "FILE://", "File://", "fIlE:", "FILE://localhost"])
+def test_a_file_url_names_the_data_set_whatever_the_case_of_its_scheme(env, tmp_path, scheme):
+    md_url = write_set(tmp_path / "set", good_ticks())
+    api = backtest_api(scheme + md_url)
+    try:
+        quote = api.get_quote(SYMBOL)
+        api.wait_update()
+        assert quote.last_price == 3000
+    finally:
+        api.close()
 
 
 @pytest.mark.parametrize("case", ["no-directory", "lower-case-ins-class"])
@@ -137,15 +163,7 @@ def test_an_out_of_order_line_is_skipped_and_the_rest_replayed_and_counted(env, 
     lines.insert(20, "2024-03-05 09:00:19,20240305,oops,1,1,1,1,1,1,1")
     md_url = write_set(tmp_path / "set", HEADER + "\n" + "\n".join(lines) + "\n")
     api = backtest_api(md_url)
-    quote = api.get_quote(SYMBOL)
-    prices = []
-    try:
-        while True:
-            api.wait_update()
-            if api.is_changing(quote):
-                prices.append(quote.last_price)
-    except Exception as error:  # the end of the back-test
-        assert type(error).__name__ == "BacktestFinished", error
+    prices = replay_prices(api)
     assert prices[-1] == 3029 and 2500 not in prices  # replayed to the end, the stray tick left out
     api.close()
     err = capfd.readouterr().err
@@ -154,6 +172,36 @@ def test_an_out_of_order_line_is_skipped_and_the_rest_replayed_and_counted(env, 
         "2024-03-05 09:00:09)" in err, err
     assert f"pxlib: {path}:22: not a finite number: oops" in err, err
     assert f"pxlib: {path}: 2 lines skipped (1 unreadable, 1 earlier than the last tick kept)" in err, err
+
+
+GBK = "价".encode("gbk")  # b"\xbc\xdb": not UTF-8
+
+
+@pytest.mark.parametrize("column", ["trading_day", "last_price", "volume"])
+def test_a_line_skipped_for_bytes_that_are_not_utf8_is_reported_as_utf8_text(env, tmp_path, capfdbinary, column):
+    # The cell's bytes reach the report on standard error and the debug log escaped ("\xbc\xdb"): both stay UTF-8
+    # and every log line JSON, so the report reads as itself.
+    cells = tick_line(1, 3001).encode().split(b",")
+    cells[HEADER.split(",").index(column)] = b"1" + GBK
+    lines = [tick_line(0, 3000).encode(), b",".join(cells), tick_line(2, 3002).encode()]
+    md_url = write_set(tmp_path / "set", "")
+    with open(tick_path(md_url), "wb") as f:
+        f.write(HEADER.encode() + b"\n" + b"\n".join(lines) + b"\n")
+    log = tmp_path / "debug.log"
+    api = backtest_api(md_url, debug=str(log))
+    prices = replay_prices(api)
+    api.close()
+    assert prices[-1] == 3002 and 3001 not in prices
+    err = capfdbinary.readouterr().err.decode("utf-8")  # strict: raises on a raw byte
+    shown = f"pxlib: {tick_path(md_url)}:3: "
+    [report] = [line for line in err.splitlines() if line.startswith(shown)]
+    assert "1\\xbc\\xdb" in report and report.endswith("; the line is skipped (more such lines of this file are "
+                                                        "counted, not shown)"), report
+    assert f"pxlib: {tick_path(md_url)}: 1 line skipped (1 unreadable, 0 earlier than the last tick kept)" in err
+    records = [json.loads(line) for line in log.read_bytes().decode("utf-8").splitlines()]
+    texts = [value for record in records for value in record.values() if isinstance(value, str)]
+    assert report[len("pxlib: "):-len("; the line is skipped (more such lines of this file are counted, not shown)")] \
+        in texts
 
 
 def test_every_tick_field_is_taken_from_the_file(env, tmp_path):

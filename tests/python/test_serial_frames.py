@@ -179,3 +179,32 @@ def test_query_symbol_info_refusals(dataset, probe_module, symbol, error, text):
 def test_query_symbol_info_docstring(probe_module):
     doc = probe_module.SerialProbe.query_symbol_info.__doc__
     assert doc.startswith("query_symbol_info(self: object, symbol: object) -> object\n\n\n查询合约信息.\n")
+
+
+@pytest.mark.parametrize("length", [1, 4, 30])
+def test_rows_without_data_hold_zero_but_a_kline_row_keeps_its_id_and_period(env, length):
+    # What the README tells a strategy about rows before the data's first tick and bar: 0, not NaN; a K-line row
+    # keeps the id the bar will have (0, -1, -2, ... counting back) and the frame's period in `duration`.
+    import datetime
+    from vxsdk2 import VxApi, VxBacktest, VxSim
+    from kit.api_env import AUTH
+
+    first_day = datetime.date(2024, 3, 4)  # the bundled data's first trading day
+    api = VxApi(VxSim(account_id="frames"), auth=AUTH, backtest=VxBacktest(first_day, first_day), _md_url=env.md_url,
+                disable_print=True)
+    try:
+        ticks = api.get_tick_serial(SYMBOL, length)
+        bars = {seconds: api.get_kline_serial(SYMBOL, seconds, length) for seconds in (60, 300)}
+        api.wait_update()
+        assert (ticks.datetime.iloc[-1] > 0) and (bars[60].datetime.iloc[-1] > 0)
+        empty_ticks = ticks[ticks.datetime == 0]
+        assert len(empty_ticks) == length - 1
+        assert (empty_ticks.to_numpy() == 0).all()
+        for seconds, frame in bars.items():
+            empty = frame[frame.datetime == 0]
+            assert len(empty) == length - 1 and list(frame.id.iloc[-1:]) == [0]
+            assert list(empty.id) == list(range(1 - length, 0))
+            assert (empty.duration == seconds).all() and (frame.duration == seconds).all()
+            assert (empty.drop(columns=["id", "duration"]).to_numpy() == 0).all()
+    finally:
+        api.close()

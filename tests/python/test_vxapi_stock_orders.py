@@ -166,6 +166,67 @@ def test_a_wrong_argument_type_is_caught_as_type_error_and_as_runtime_error(env,
         api.close()
 
 
+class ReprOf:
+    """An object whose repr is the given text, lone surrogates included (repr() passes them through)."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def __repr__(self):
+        return self.text
+
+
+def shown_as_the_error_shows_it(value):
+    """The value as an argument error quotes it: its repr as UTF-8 (a lone surrogate written as \\udcxx), and when
+    over 40 bytes the longest whole-character beginning of at most 37 bytes and "..."."""
+    text = repr(value).encode("utf-8", "backslashreplace")
+    return text.decode() if len(text) <= 40 else text[:37].decode("utf-8", "ignore") + "..."
+
+
+LONG_VALUES = [
+    pytest.param("a" + "价格" * 30, id="cjk-cut-inside-a-character"),
+    pytest.param("价格" * 30, id="cjk-cut-at-a-boundary"),
+    pytest.param("x" * 36, id="ascii-36"),  # around the 40-byte bound, alone (repr +2) and in a list (+4)
+    pytest.param("x" * 37, id="ascii-37"),
+    pytest.param("x" * 38, id="ascii-38"),
+    pytest.param("x" * 39, id="ascii-39"),
+    pytest.param("ab价" + "😀" * 12, id="emoji"),
+    pytest.param("mixed 价 é ü 😀 " * 4, id="mixed"),
+    pytest.param(b"\xb6\xa8" * 20, id="bytes"),
+    pytest.param("\udcb6\udca8" * 10, id="surrogate-escaped-bytes"),
+    pytest.param(ReprOf("价\udcb6" * 20), id="repr-with-lone-surrogates"),
+]
+
+
+@pytest.mark.parametrize("value", LONG_VALUES)
+@pytest.mark.parametrize(
+    "account, call, head",
+    [
+        pytest.param(lambda: VxSim(account_id="sim"),
+                     lambda api, value: api.insert_order("DCE.m2409", "BUY", "OPEN", 1, value),
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 ", id="futures-price"),
+        pytest.param(lambda: VxSim(account_id="sim"), lambda api, value: api.cancel_order([value]),
+                     "cancel_order: order_or_order_id 须为委托单 (Order) 或委托单号 (str), 而不是 ", id="futures-cancel"),
+        pytest.param(lambda: VxLmStock(_td_url=api_env.STOCK_FRONT),
+                     lambda api, value: api.insert_order(SYMBOL, "BUY", 100, value),
+                     "insert_order: limit_price 须为价格数字 (float 或 int) 或 None, 而不是 ", id="securities-price"),
+        pytest.param(lambda: VxLmStock(_td_url=api_env.STOCK_FRONT), lambda api, value: api.cancel_order([value]),
+                     "cancel_order: order_or_order_id 须为委托单 (SecuritiesOrder) 或委托单号 (str), 而不是 ",
+                     id="securities-cancel"),
+    ],
+)
+def test_a_long_value_is_shown_shortened_between_characters(env, restore_ordinary_names, account, call, head, value):
+    api = VxApi(account(), auth=AUTH, _md_url=env.md_url, disable_print=True)
+    try:
+        with pytest.raises(vxsdk2.ArgumentTypeError) as raised:
+            call(api, value)
+        given = value if "price" in head else [value]
+        assert str(raised.value) == f"{head}{type(given).__name__} ({shown_as_the_error_shows_it(given)})"
+        assert len(api.get_order()) == 0
+    finally:
+        api.close()
+
+
 @pytest.mark.parametrize(
     "args, message",
     [

@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"ShortForms", "\t\n\f\r", "\\t\\n\\f\\r"},
                     EscapeCase{"VerticalTabUpperHex", "\x0B\x0E\x1A", "\\u000B\\u000E\\u001A"},
                     EscapeCase{"SlashDelAndUtf8Unchanged", "/\x7F\xE5\x90\x88\xE7\xBA\xA6", "/\x7F\xE5\x90\x88\xE7\xBA\xA6"},
+                    // bytes that are not UTF-8 become the text "\xb6", so the line stays JSON
+                    EscapeCase{"NotUtf8ShownEscaped", "a\xB6\xE5\x90 \xC0\x80\xE5\x90\x88",
+                               "a\\\\xb6\\\\xe5\\\\x90 \\\\xc0\\\\x80\xE5\x90\x88"},
                     EscapeCase{"NulCutsTheText", std::string("ab\0\"cd", 6), "ab"},
                     EscapeCase{"LeadingNulGivesEmpty", std::string("\0x", 2), ""}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
@@ -83,15 +86,20 @@ TEST(Escaping, EveryByteEscapesExactlyWhenItMust) {
     const char input = static_cast<char>(byte);
     logger.AppendString(&input, 1);
     const std::string_view body = logger.text().substr(2, logger.text().size() - 3);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
       EXPECT_EQ(body, std::string(1, input)) << byte;
     } else {
-      // Whatever the form, the escaped byte must read back as itself.
+      // Whatever the form, the escaped byte must read back as itself; a byte past ASCII, alone not UTF-8, as
+      // the text "\xNN" that stands for it.
       rapidjson::Document document;
       const std::string json = "\"" + std::string(body) + "\"";
-      document.Parse(json.c_str());
+      document.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str());
       ASSERT_TRUE(document.IsString()) << byte << " " << json;
-      EXPECT_EQ(std::string(document.GetString(), document.GetStringLength()), std::string(1, input)) << byte;
+      char shown[8];
+      std::snprintf(shown, sizeof shown, "\\x%02x", static_cast<unsigned>(byte));
+      EXPECT_EQ(std::string(document.GetString(), document.GetStringLength()),
+                byte < 0x80 ? std::string(1, input) : std::string(shown))
+          << byte;
     }
   }
 }
