@@ -59,7 +59,7 @@ int32_t ClassCode(const std::string& name) {
       {"STOCK", md::kClassStock}, {"BOND", md::kClassBond},     {"FUND", md::kClassFund}};
   const auto it = codes.find(name);
   if (it == codes.end()) {
-    throw std::invalid_argument("unknown ins_class \"" + name.substr(0, 40) +
+    throw std::invalid_argument("unknown ins_class \"" + std::string(utf8::Prefix(name, 40)) +
                                 "\" (one of CONT, FUTURE, OPTION, COMBINE, INDEX, SPOT, STOCK, BOND, FUND)");
   }
   return it->second;
@@ -189,7 +189,7 @@ TickRow TickFrom(const rapidjson::Value& document, int64_t now, std::string& sym
   for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
     const std::string_view name(it->name.GetString(), it->name.GetStringLength());
     const auto column = TickColumnNamed(name);
-    if (!column) throw std::invalid_argument("unknown tick field " + std::string(name.substr(0, 40)));
+    if (!column) throw std::invalid_argument("unknown tick field " + std::string(utf8::Prefix(name, 40)));
     const bool text_field = column->field == Field::kDatetime || column->field == Field::kTradingDay;
     if (it->value.IsString()) {
       // Numbers may come as text; text that is no finite number is refused, never read as NaN.

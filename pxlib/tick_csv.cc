@@ -12,6 +12,7 @@
 
 #include "core/byte_order_mark.h"
 #include "core/calendar.h"
+#include "core/utf8_text.h"
 #include "pxlib/clock.h"
 #include "pxlib/utf8_text.h"
 
@@ -82,7 +83,7 @@ std::optional<double> CellValue(std::string_view cell) {
   const char* end = cell.data() + cell.size();
   const auto [used, error] = std::from_chars(cell.data(), end, value);
   if (error != std::errc() || used != end || !std::isfinite(value)) {
-    throw std::invalid_argument("not a finite number: " + std::string(cell.substr(0, 40)));
+    throw std::invalid_argument("not a finite number: " + std::string(utf8::Prefix(cell, 40)));
   }
   return value;
 }
@@ -169,7 +170,7 @@ void SetTickText(TickRow& tick, Column column, std::string_view text) {
     tick.datetime = ParseChinaDateTime(text);
   } else if (column.field == Field::kTradingDay) {
     if (!text.empty() && calendar::TradingDayNumber(text) == 0) {
-      throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
+      throw std::invalid_argument("bad trading_day " + std::string(utf8::Prefix(text, 40)));
     }
     tick.trading_day.assign(text.data(), text.size());
   } else if (column.field != Field::kIgnored) {
@@ -234,7 +235,9 @@ int64_t ReadChinaDateTime(std::string_view text, int64_t& date_seconds) {
                      text[10] == ' ' && ReadDigits(text, 11, 2, hour) && text[13] == ':' &&
                      ReadDigits(text, 14, 2, minute) && text[16] == ':' && ReadDigits(text, 17, 2, second) &&
                      calendar::IsCivilDate(year, month, day) && hour < 24 && minute < 60 && second < 60;
-  const auto refuse = [&text]() { return std::invalid_argument("bad date-time " + std::string(text.substr(0, 40))); };
+  const auto refuse = [&text]() {
+    return std::invalid_argument("bad date-time " + std::string(utf8::Prefix(text, 40)));
+  };
   if (!whole) throw refuse();
   int64_t nanos = 0;
   if (text.size() > 19) {
@@ -271,7 +274,7 @@ TickColumns ParseTickHeader(std::string_view line) {
     const std::string_view name = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     const auto column = TickColumnNamed(name);
     if (!column) {
-      throw std::invalid_argument("unknown column \"" + std::string(name.substr(0, 40)) + "\" in the header (the columns taken: " +
+      throw std::invalid_argument("unknown column \"" + std::string(utf8::Prefix(name, 40)) + "\" in the header (the columns taken: " +
                                   kTickColumnList + ")");
     }
     if (!seen.insert(name).second) throw std::invalid_argument("repeated tick field " + std::string(name));
@@ -406,7 +409,9 @@ void TickLineReader::SetTradingDay(std::string_view text, TickRow& tick) {
     return;
   }
   if (!text.empty()) {
-    if (calendar::TradingDayNumber(text) == 0) throw std::invalid_argument("bad trading_day " + std::string(text.substr(0, 40)));
+    if (calendar::TradingDayNumber(text) == 0) {
+      throw std::invalid_argument("bad trading_day " + std::string(utf8::Prefix(text, 40)));
+    }
     std::memcpy(trading_day_, text.data(), sizeof trading_day_);  // a valid day has eight characters
     has_trading_day_ = true;
   }

@@ -177,12 +177,19 @@ def test_an_out_of_order_line_is_skipped_and_the_rest_replayed_and_counted(env, 
 GBK = "价".encode("gbk")  # b"\xbc\xdb": not UTF-8
 
 
-@pytest.mark.parametrize("column", ["trading_day", "last_price", "volume"])
-def test_a_line_skipped_for_bytes_that_are_not_utf8_is_reported_as_utf8_text(env, tmp_path, capfdbinary, column):
+@pytest.mark.parametrize("column, cell, shown", [
+    pytest.param("trading_day", b"1" + GBK, "1\\xbc\\xdb", id="gbk-trading-day"),
+    pytest.param("last_price", b"1" + GBK, "1\\xbc\\xdb", id="gbk-price"),
+    pytest.param("volume", b"1" + GBK, "1\\xbc\\xdb", id="gbk-volume"),
+    # a long cell is quoted cut at 40 bytes, between characters: 13 of the 20 three-byte characters
+    pytest.param("last_price", "价".encode() * 20, "价" * 13, id="long-utf8-price"),
+])
+def test_a_line_skipped_for_bytes_that_are_not_utf8_is_reported_as_utf8_text(env, tmp_path, capfdbinary, column, cell,
+                                                                            shown):
     # The cell's bytes reach the report on standard error and the debug log escaped ("\xbc\xdb"): both stay UTF-8
     # and every log line JSON, so the report reads as itself.
     cells = tick_line(1, 3001).encode().split(b",")
-    cells[HEADER.split(",").index(column)] = b"1" + GBK
+    cells[HEADER.split(",").index(column)] = cell
     lines = [tick_line(0, 3000).encode(), b",".join(cells), tick_line(2, 3002).encode()]
     md_url = write_set(tmp_path / "set", "")
     with open(tick_path(md_url), "wb") as f:
@@ -193,9 +200,9 @@ def test_a_line_skipped_for_bytes_that_are_not_utf8_is_reported_as_utf8_text(env
     api.close()
     assert prices[-1] == 3002 and 3001 not in prices
     err = capfdbinary.readouterr().err.decode("utf-8")  # strict: raises on a raw byte
-    shown = f"pxlib: {tick_path(md_url)}:3: "
-    [report] = [line for line in err.splitlines() if line.startswith(shown)]
-    assert "1\\xbc\\xdb" in report and report.endswith("; the line is skipped (more such lines of this file are "
+    where = f"pxlib: {tick_path(md_url)}:3: "
+    [report] = [line for line in err.splitlines() if line.startswith(where)]
+    assert f" {shown}; " in report and report.endswith("; the line is skipped (more such lines of this file are "
                                                         "counted, not shown)"), report
     assert f"pxlib: {tick_path(md_url)}: 1 line skipped (1 unreadable, 0 earlier than the last tick kept)" in err
     records = [json.loads(line) for line in log.read_bytes().decode("utf-8").splitlines()]
