@@ -1,6 +1,7 @@
 // Valid UTF-8 text from outside bytes: escaping what is not UTF-8, and cutting between characters.
 #include "core/utf8_text.h"
 
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,39 @@ TEST(Utf8Shortening, EscapesThenCutsToTheBoundWithTheEllipsis) {
   EXPECT_EQ(utf8::Shortened(std::string(20, '\xB6'), 12, ".."), "\\xb6\\xb6..");
   EXPECT_EQ(utf8::Shortened(std::string(3, '\xB6'), 12, ".."), "\\xb6\\xb6\\xb6");
   EXPECT_EQ(utf8::Shortened("ab\xB6\xE4\xBB\xB7", 8, ".."), "ab\\xb6..");
+}
+
+TEST(Utf8Text, AnyBytesGiveValidTextWithinTheBound) {
+  // Bytes drawn from pieces of characters, whole characters and stray bytes, in any order.
+  const std::string pieces[] = {"a", "\xE4", "\xBB", "\xB7", "\xE4\xBB\xB7", "\xF0\x9F\x98\x80", "\xF0\x9F",
+                                "\xC3\xA9", "\xED\xA0\x80", "\xFF", "\\", "\x80"};
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 24);
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    const std::string escaped = utf8::Escaped(text);
+    ASSERT_FALSE(utf8::FirstNonUtf8Byte(escaped).has_value()) << escaped;
+    for (const size_t bound : {3, 7, 12, 40}) {
+      const std::string shortened = utf8::Shortened(text, bound);
+      ASSERT_FALSE(utf8::FirstNonUtf8Byte(shortened).has_value()) << shortened;
+      ASSERT_LE(shortened.size(), bound);
+      // Uncut, it is the whole escaped text; cut, the escaped form of a beginning of the text (so no escape is
+      // split) that also begins the whole escaped text (so no character is), followed by the ellipsis.
+      if (escaped.size() <= bound) {
+        ASSERT_EQ(shortened, escaped);
+        continue;
+      }
+      ASSERT_EQ(shortened.substr(shortened.size() - 3), "...");
+      const std::string kept = shortened.substr(0, shortened.size() - 3);
+      ASSERT_EQ(escaped.rfind(kept, 0), 0u) << escaped << " " << shortened;
+      bool is_escaped_beginning = false;
+      for (size_t end = 0; end <= text.size() && !is_escaped_beginning; ++end) {
+        is_escaped_beginning = utf8::Escaped(text.substr(0, end)) == kept;
+      }
+      ASSERT_TRUE(is_escaped_beginning) << escaped << " " << shortened;
+    }
+  }
 }
 
 }  // namespace
