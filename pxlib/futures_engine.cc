@@ -266,7 +266,7 @@ TradeOutcome FuturesEngine::InsertOrder(const std::string& key, const OrderReque
   if (units_) units_->AddOrder(key, order.unit, id);
   TouchOrder(order);
   TouchAccount(key, order.unit);
-  AddFrozen(order, 1.0);
+  AddFrozen(order, true);
   AddAlive(*orders_.insert_or_assign(OrderKeyOf(key, id), std::move(order)).first);
   return {};
 }
@@ -301,21 +301,22 @@ void FuturesEngine::ReleaseFrozen(OrderState& order) {
       TouchPosition(*position);
     }
   }
-  AddFrozen(order, -1.0);
+  AddFrozen(order, false);
   order.frozen_margin = order.frozen_commission = order.frozen_premium = 0;
   order.frozen_his = order.frozen_today = 0;
 }
 
-void FuturesEngine::AddFrozen(const OrderState& order, double sign) {
-  UnitBook& unit = accounts_.at(order.key).units[order.unit];
-  // Sums return to exactly zero when the last order lets go, whatever rounding crept in.
-  auto add = [sign](double& total, double amount) {
-    total += sign * amount;
-    if (std::fabs(total) < 1e-6) total = 0;
+void FuturesEngine::AddFrozen(const OrderState& order, bool add) {
+  AccountBook& book = accounts_.at(order.key);
+  const auto change = add ? &ExactSum::Add : &ExactSum::Subtract;
+  const auto apply = [&](FrozenSums& sums) {
+    (sums.margin.*change)(order.frozen_margin);
+    (sums.commission.*change)(order.frozen_commission);
+    (sums.premium.*change)(order.frozen_premium);
   };
-  add(unit.frozen_margin, order.frozen_margin);
-  add(unit.frozen_commission, order.frozen_commission);
-  add(unit.frozen_premium, order.frozen_premium);
+  apply(book.frozen);
+  // Unit 0's own figures are the whole account's.
+  if (order.unit != 0) apply(book.units[order.unit].frozen);
 }
 
 void FuturesEngine::Finish(OrderState& order, std::string message) {
@@ -552,15 +553,21 @@ FundsState FuturesEngine::FundsOf(const std::string& key, const AccountBook& boo
     funds.deposit = book.deposit;
     funds.withdraw = book.withdraw;
   }
+  const FrozenSums* frozen = whole ? &book.frozen : nullptr;
   for (const auto& [u, unit_book] : book.units) {
     if (!whole && u != unit) continue;
-    if (!whole) funds.pre_balance = unit_book.pre_balance;
+    if (!whole) {
+      funds.pre_balance = unit_book.pre_balance;
+      frozen = &unit_book.frozen;
+    }
     funds.close_profit += unit_book.close_profit;
     funds.commission += unit_book.commission;
     funds.premium += unit_book.premium;
-    funds.frozen_margin += unit_book.frozen_margin;
-    funds.frozen_commission += unit_book.frozen_commission;
-    funds.frozen_premium += unit_book.frozen_premium;
+  }
+  if (frozen) {
+    funds.frozen_margin = frozen->margin.Value();
+    funds.frozen_commission = frozen->commission.Value();
+    funds.frozen_premium = frozen->premium.Value();
   }
   for (const auto& [position_key, position] : book.positions) {
     if (!whole && position->unit != unit) continue;

@@ -14,6 +14,7 @@
 #include "pxlib/alive_orders.h"
 #include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
+#include "pxlib/exact_sum.h"
 #include "pxlib/finished_orders.h"
 #include "pxlib/futures_model.h"
 #include "pxlib/symbol_uses.h"
@@ -120,15 +121,19 @@ class FuturesEngine {
   void TakeChanges(FuturesChanges& changes);
 
  private:
+  // What ALIVE orders hold, kept as running sums so funds never walk the orders; exact sums, so that each figure
+  // reads as the sum of what the orders resting now hold, however many came and went.
+  struct FrozenSums {
+    ExactSum margin;
+    ExactSum commission;
+    ExactSum premium;
+  };
   struct UnitBook {
     double pre_balance = 0;
     double close_profit = 0;
     double commission = 0;
     double premium = 0;
-    // Held by the unit's ALIVE orders; kept as running sums so funds never walk the orders.
-    double frozen_margin = 0;
-    double frozen_commission = 0;
-    double frozen_premium = 0;
+    FrozenSums frozen;  // the unit's own ALIVE orders; kept for units 1 and up, read only for them
   };
   struct AccountBook {
     int32_t login_kind = kLoginCtp;
@@ -137,6 +142,9 @@ class FuturesEngine {
     double deposit = 0;
     double withdraw = 0;
     std::map<int32_t, UnitBook> units;  // unit 0 always present
+    // Every unit's ALIVE orders: the whole account's figures (unit 0) are one exact sum over all of them, not a
+    // sum of the units' rounded ones.
+    FrozenSums frozen;
     LoginStatus login;
     // The account's positions by table key: funds sum them in the order of the whole table.
     std::map<std::string, PositionState*> positions;
@@ -171,7 +179,8 @@ class FuturesEngine {
   void Fill(OrderState& order, double price, int64_t now);
   void Finish(OrderState& order, std::string message);
   void ReleaseFrozen(OrderState& order);
-  void AddFrozen(const OrderState& order, double sign);
+  // Add what an order holds to its account's and unit's frozen sums, or (`add` false) take it back.
+  void AddFrozen(const OrderState& order, bool add);
   TradeOutcome RefuseWithRecord(OrderState order, std::string text);
   void TouchAccount(const std::string& key, int32_t unit);
   void TouchPosition(PositionEntry& entry);

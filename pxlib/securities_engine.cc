@@ -64,9 +64,8 @@ void SecuritiesEngine::AddAlive(OrderMap::value_type& entry) {
   const StockOrderState& order = entry.second;
   alive_.Add(entry);
   AccountBook& book = accounts_.at(order.key);
-  book.buy_frozen_balance += order.frozen_balance;
-  book.buy_frozen_fee += order.frozen_fee;
-  ++book.alive_orders;
+  book.buy_frozen_balance.Add(order.frozen_balance);
+  book.buy_frozen_fee.Add(order.frozen_fee);
   uses_.AddAliveOrder(order.Symbol());
 }
 
@@ -74,13 +73,8 @@ void SecuritiesEngine::RemoveAlive(const std::string& order_key, const StockOrde
   const auto entry = orders_.find(order_key);
   if (entry == orders_.end() || !alive_.Remove(*entry)) return;
   AccountBook& book = accounts_.at(order.key);
-  // The sums return to exactly zero when the last order lets go, whatever rounding crept in.
-  if (--book.alive_orders == 0) {
-    book.buy_frozen_balance = book.buy_frozen_fee = 0;
-  } else {
-    book.buy_frozen_balance -= order.frozen_balance;
-    book.buy_frozen_fee -= order.frozen_fee;
-  }
+  book.buy_frozen_balance.Subtract(order.frozen_balance);
+  book.buy_frozen_fee.Subtract(order.frozen_fee);
   uses_.RemoveAliveOrder(order.Symbol());
 }
 
@@ -309,8 +303,8 @@ StockFundsState SecuritiesEngine::Funds(const std::string& key) const {
   auto account = accounts_.find(key);
   if (account == accounts_.end()) return funds;
   const AccountBook& book = account->second;
-  funds.buy_frozen_balance = book.buy_frozen_balance;
-  funds.buy_frozen_fee = book.buy_frozen_fee;
+  funds.buy_frozen_balance = book.buy_frozen_balance.Value();
+  funds.buy_frozen_fee = book.buy_frozen_fee.Value();
   for (const auto& [position_key, position] : book.positions) {
     funds.market_value += position->market_value;
     funds.cost += position->cost;

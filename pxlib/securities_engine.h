@@ -12,6 +12,7 @@
 #include "pxlib/alive_orders.h"
 #include "pxlib/change_lists.h"
 #include "pxlib/dirty_keys.h"
+#include "pxlib/exact_sum.h"
 #include "pxlib/trading_model.h"
 #include "pxlib/symbol_uses.h"
 
@@ -181,10 +182,10 @@ class SecuritiesEngine {
     double sell_fee_today = 0;
     double real_profit_today = 0;
     LoginStatus login;
-    // What the account's ALIVE orders hold, kept as running sums so that funds never walk the orders.
-    double buy_frozen_balance = 0;
-    double buy_frozen_fee = 0;
-    int32_t alive_orders = 0;
+    // What the account's ALIVE orders hold, kept as running sums so that funds never walk the orders; exact
+    // sums, so that they read as the sum of what the orders resting now hold, however many came and went.
+    ExactSum buy_frozen_balance;
+    ExactSum buy_frozen_fee;
     // The account's positions by table key: funds sum them in the order of the whole table.
     std::map<std::string, const StockPositionState*> positions;
   };

@@ -2,6 +2,7 @@
 #include "pxlib/futures_engine.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -481,6 +482,54 @@ TEST(EngineUnits, UnitFundsAreSeparateAndWholeAccountSumsThem) {
   EXPECT_EQ(units, (std::set<int32_t>{0, 7}));
   // An idle pass publishes no funds again.
   EXPECT_TRUE(engine.TakeChanges().empty());
+}
+
+// Each frozen figure is the exact sum of what the resting orders hold: a unit's is its one resting order's own,
+// the whole account's the correctly rounded sum over every unit's orders (not a sum of the units' figures), after
+// thousands of entries and cancels; and nothing resting reads exactly 0.
+TEST(EngineUnits, FrozenFiguresAreExactlyWhatTheRestingOrdersHold) {
+  AccountHistory history;
+  FuturesEngine engine(nullptr, &history);
+  engine.Login("broker", 2, FuturesEngine::kDefaultBalance, true);
+  engine.UpdateQuote(Copper());
+  // Rates with no short binary form, so that plain running totals would drift.
+  ASSERT_EQ(engine.SetRate("broker", "cu2405", true, 10000.3).code, kNoError);
+  ASSERT_EQ(engine.SetRate("broker", "cu2405", false, 3.7).code, kNoError);
+  const auto insert = [&](int32_t unit, int32_t volume) {
+    OrderRequest r = Limit(Copper(), future::kBuy, future::kOpen, volume, 69000);  // below the ask: rests
+    r.unit = unit;
+    std::string id;
+    EXPECT_EQ(engine.InsertOrder("broker", r, kNow, 1, &id).code, kNoError);
+    return id;
+  };
+  std::map<int32_t, std::string> resting{{1, insert(1, 1)}, {2, insert(2, 2)}};
+  for (int cycle = 0; cycle < 3000; ++cycle) {
+    const int32_t unit = 1 + cycle % 2;
+    const std::string next = insert(unit, 1 + (cycle * 7) % 10);
+    ASSERT_EQ(engine.CancelOrder("broker", resting[unit]).code, kNoError);
+    resting[unit] = next;
+  }
+  const OrderState& one = *engine.FindOrder("broker", resting[1]);
+  const OrderState& two = *engine.FindOrder("broker", resting[2]);
+  for (const auto& [unit, order] : {std::pair{1, &one}, std::pair{2, &two}}) {
+    const FundsState funds = engine.Funds("broker", unit);
+    EXPECT_EQ(funds.frozen_margin, order->frozen_margin)
+        << "unit " << unit << ", off by " << funds.frozen_margin - order->frozen_margin;
+    EXPECT_EQ(funds.frozen_commission, order->frozen_commission)
+        << "unit " << unit << ", off by " << funds.frozen_commission - order->frozen_commission;
+  }
+  // One IEEE addition of two doubles is their correctly rounded sum.
+  const FundsState whole = engine.Funds("broker", 0);
+  EXPECT_EQ(whole.frozen_margin, one.frozen_margin + two.frozen_margin);
+  EXPECT_EQ(whole.frozen_commission, one.frozen_commission + two.frozen_commission);
+
+  for (const auto& [unit, id] : resting) ASSERT_EQ(engine.CancelOrder("broker", id).code, kNoError);
+  for (int32_t unit : {0, 1, 2}) {
+    const FundsState funds = engine.Funds("broker", unit);
+    EXPECT_EQ(funds.frozen_margin, 0.0) << "unit " << unit;
+    EXPECT_EQ(funds.frozen_commission, 0.0) << "unit " << unit;
+  }
+  EXPECT_EQ(engine.Funds("broker", 0).available, FuturesEngine::kDefaultBalance);
 }
 
 TEST(EngineOptions, LongOptionPaysPremiumWithoutMargin) {

@@ -161,6 +161,47 @@ TEST_F(StockFixture, FundsCountOnlyTheAccountsOwnOrdersAndPositionsAndFollowThei
   EXPECT_DOUBLE_EQ(engine_.Funds("alice-sim-securities").available, 100'000 - 7015);
 }
 
+// The frozen figures are the resting orders' own, not a running total's: cancelling one of two resting buys
+// leaves exactly the other's freeze, so do thousands of entries and cancels with one order always resting, and
+// nothing resting frees every cent.
+TEST_F(StockFixture, FrozenFundsAreExactlyWhatTheRestingOrdersHold) {
+  const std::string key = "alice-sim-securities";
+  QuoteState quote = Bank();
+  quote.ask_price1 = 7.08;  // every buy below rests
+  quote.bid_price1 = 7.07;
+  engine_.UpdateQuote(quote);
+  const auto expect_resting_only = [&](const std::string& id, const std::string& when) {
+    const StockOrderState* order = engine_.FindOrder(key, id);
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->status, security::kOrderAlive);
+    const StockFundsState funds = engine_.Funds(key);
+    EXPECT_EQ(funds.buy_frozen_fee, order->frozen_fee) << when << ", off by " << funds.buy_frozen_fee - order->frozen_fee;
+    EXPECT_EQ(funds.buy_frozen_balance, order->frozen_balance)
+        << when << ", off by " << funds.buy_frozen_balance - order->frozen_balance;
+  };
+  std::string first, resting;
+  ASSERT_EQ(Insert(Order(security::kBuy, 2400, 7.06), &first).code, kNoError);
+  ASSERT_EQ(Insert(Order(security::kBuy, 2800, 7.06), &resting).code, kNoError);
+  ASSERT_EQ(engine_.CancelOrder(key, first).code, kNoError);
+  expect_resting_only(resting, "after the first cancel");
+
+  for (int cycle = 0; cycle < 3000; ++cycle) {
+    const int32_t volume = 100 * (1 + (cycle * 37) % 50);
+    const double price = 7.06 - 0.01 * (cycle % 7);
+    std::string next;
+    ASSERT_EQ(Insert(Order(security::kBuy, volume, price), &next).code, kNoError);
+    ASSERT_EQ(engine_.CancelOrder(key, resting).code, kNoError);
+    resting = next;
+  }
+  expect_resting_only(resting, "after 3000 cycles");
+
+  ASSERT_EQ(engine_.CancelOrder(key, resting).code, kNoError);
+  const StockFundsState funds = engine_.Funds(key);
+  EXPECT_EQ(funds.buy_frozen_fee, 0.0);
+  EXPECT_EQ(funds.buy_frozen_balance, 0.0);
+  EXPECT_EQ(funds.available, 100'000);
+}
+
 TEST(StockRouting, SoleAccountOnlyWhenThereIsExactlyOne) {
   SecuritiesEngine engine;
   EXPECT_EQ(engine.SoleAccount(), "");

@@ -63,3 +63,12 @@ def restore_ordinary_names():
     yield
     for name, method in saved.items():
         setattr(VxApi, name, method)
+
+
+@pytest.fixture
+def stock_api(env, restore_ordinary_names):
+    """A live api object over `env` with the kit user's securities account, closed at the end of the test."""
+    from vxsdk2 import VxApi, VxLmStock
+    api = VxApi(VxLmStock(_td_url=api_env.STOCK_FRONT), auth=api_env.AUTH, _md_url=env.md_url, disable_print=True)
+    yield api
+    api.close()

@@ -21,10 +21,8 @@ SYMBOL = "SSE.600000"
 
 
 @pytest.fixture
-def api(env, restore_ordinary_names):
-    api = VxApi(VxLmStock(_td_url=api_env.STOCK_FRONT), auth=AUTH, _md_url=env.md_url, disable_print=True)
-    yield api
-    api.close()
+def api(stock_api):
+    return stock_api
 
 
 def test_lone_securities_account_rebinds_the_ordinary_names(api):
