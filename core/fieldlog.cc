@@ -191,31 +191,39 @@ void Logger::Reserve(int64_t count) {
 void Logger::AppendString(const char* text, size_t length) {
   Reservation reservation(*this, kMaxEscapedBytes * static_cast<int64_t>(length) + 2);
   reservation.Put('"');
-  for (size_t i = 0; i < length; ++i) {
+  const std::string_view whole(text, length);
+  // Bytes that pass unchanged are copied a run at a time; the run ends at a byte that must be escaped.
+  size_t run = 0;
+  size_t i = 0;
+  const auto copy_run = [&] { reservation.Write(text + run, i - run); };
+  while (i < length) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
     if (byte == 0) break;  // a NUL ends the text; the JSON stays well formed
-    if (byte >= 0x80) {
-      // A line must parse as JSON whatever bytes a field quotes: a byte that is not part of a well-formed UTF-8
-      // character is written as the text "\xb6" (in JSON "\\xb6"), which fits the escape's reservation.
-      const size_t character = utf8::CharacterLength(std::string_view(text, length), i);
-      if (character == 0) {
-        const std::array<char, 4> escaped = utf8::ByteEscape(byte);
-        reservation.Put('\\');  // the escape's own backslash, escaped for JSON
-        reservation.Write(escaped.data(), escaped.size());
-      } else {
-        reservation.Write(text + i, character);
-        i += character - 1;
+    if (byte < 0x80) {
+      const uint8_t entry = JsonEscapeIndex[byte];
+      if (entry == 0) {
+        ++i;
+        continue;
       }
-      continue;
-    }
-    const uint8_t entry = JsonEscapeIndex[byte];
-    if (entry == 0) {
-      reservation.Put(static_cast<char>(byte));
-    } else {
+      copy_run();
       const std::string_view escaped = JsonEscapeStrings[entry];
       reservation.Write(escaped.data(), escaped.size());
+    } else {
+      const size_t character = utf8::CharacterLength(whole, i);
+      if (character != 0) {
+        i += character;
+        continue;
+      }
+      // A line must parse as JSON whatever bytes a field quotes: a byte that is not part of a well-formed UTF-8
+      // character is written as the text "\xb6" (in JSON "\\xb6"), which fits the escape's reservation.
+      copy_run();
+      const std::array<char, 4> escaped = utf8::ByteEscape(byte);
+      reservation.Put('\\');  // the escape's own backslash, escaped for JSON
+      reservation.Write(escaped.data(), escaped.size());
     }
+    run = ++i;
   }
+  copy_run();
   reservation.Put('"');
 }
 

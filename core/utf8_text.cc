@@ -5,33 +5,6 @@
 
 namespace utf8 {
 
-size_t CharacterLength(std::string_view text, size_t at) {
-  const auto byte = [&text](size_t offset) { return static_cast<uint8_t>(text[offset]); };
-  const uint8_t lead = byte(at);
-  if (lead < 0x80) return 1;
-  // The second byte's range depends on the lead: it excludes overlong forms, surrogates and > U+10FFFF.
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (size_t next = 2; next < length; ++next) {
-    if ((byte(at + next) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 std::optional<size_t> FirstNonUtf8Byte(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const size_t length = CharacterLength(text, at);

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // bytes that are not UTF-8 become the text "\xb6", so the line stays JSON
                     EscapeCase{"NotUtf8ShownEscaped", "a\xB6\xE5\x90 \xC0\x80\xE5\x90\x88",
                                "a\\\\xb6\\\\xe5\\\\x90 \\\\xc0\\\\x80\xE5\x90\x88"},
+                    EscapeCase{"RunsBetweenEscapes", "ab\"c\xB6" "d\xE5\x90\x88\n\xE5\x90\x88z",
+                               "ab\\\"c\\\\xb6d\xE5\x90\x88\\n\xE5\x90\x88z"},
                     EscapeCase{"NulCutsTheText", std::string("ab\0\"cd", 6), "ab"},
                     EscapeCase{"LeadingNulGivesEmpty", std::string("\0x", 2), ""}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
