@@ -21,7 +21,6 @@
 #include "core/api_turn.h"
 #include "core/commands.h"
 #include "core/fieldlog.h"
-#include "core/utf8_text.h"
 #include "core/waits.h"
 
 namespace VxSdk2 {
@@ -58,8 +57,7 @@ void PrintNoticeText(bool disable_print, const std::weak_ptr<pxlib::VxApi>& api,
   }
   // Account notices arrive from inside pxlib runs, during which the GIL is released.
   py::gil_scoped_acquire gil;
-  // A notice may quote outside bytes (a refused front's address from a broker document): printed as UTF-8.
-  py::print(EpochNanoToString(NoticeTime(api)), "-", utf8::Escaped(message));
+  py::print(EpochNanoToString(NoticeTime(api)), "-", message);
   // Give other Python threads a chance to run before going back to pxlib.
   py::gil_scoped_release yield_gil;
 }
