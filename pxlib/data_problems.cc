@@ -28,8 +28,8 @@ void DataProblems::Report(const std::string& file, int64_t line, Kind kind, cons
 void DataProblems::Skipped(const std::string& file, int64_t unreadable, int64_t out_of_order) {
   const int64_t total = unreadable + out_of_order;
   if (total == 0) return;
-  const std::string text = utf8::Escaped(file) + ": " + std::to_string(total) + (total == 1 ? " line" : " lines") + " skipped (" +
-                           std::to_string(unreadable) + " unreadable, " + std::to_string(out_of_order) +
+  const std::string text = utf8::Escaped(file) + ": " + std::to_string(total) + (total == 1 ? " line" : " lines") +
+                           " skipped (" + std::to_string(unreadable) + " unreadable, " + std::to_string(out_of_order) +
                            " earlier than the last tick kept)";
   if (log_) log_(text);
   Write(text);
