@@ -81,3 +81,21 @@ def test_failed_import_leaves_no_module(test_modules_dir):
     env = dict(os.environ, VXSDK2_ENTRY_PROBE="native", PYTHONPATH=test_modules_dir)
     result = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
     assert result.stdout.strip() == "False", result.stderr
+
+
+@pytest.mark.parametrize("kind, python_type", [
+    ("invalid_argument", ValueError), ("domain_error", ValueError), ("out_of_range", IndexError),
+    ("overflow_error", OverflowError), ("runtime_error", RuntimeError), ("logic_error", RuntimeError),
+    ("key_error", KeyError), ("type_error", TypeError), ("argument_type", vxsdk2.ArgumentTypeError),
+])
+@pytest.mark.parametrize("text, shown", [
+    pytest.param("价格 ok".encode(), "价格 ok", id="utf8-unchanged"),
+    pytest.param(b"gbk \xbc\xdb, cut \xe4\xbb", "gbk \\xbc\\xdb, cut \\xe4\\xbb", id="not-utf8-escaped"),
+])
+def test_a_native_error_is_raised_as_its_python_type_with_its_text_as_utf8(import_test_module, kind, python_type, text,
+                                                                           shown):
+    probe = import_test_module("vxsdk2_error_probe")
+    with pytest.raises(python_type) as raised:
+        probe.throw_native(kind, text)
+    assert type(raised.value) is python_type
+    assert (raised.value.args[0] if python_type is KeyError else str(raised.value)) == shown
