@@ -1,6 +1,7 @@
 // Order-entry arguments; see order_arguments.h.
 #include "api/order_arguments.h"
 
+#include "api/python_text.h"
 #include "core/utf8_text.h"
 
 namespace VxSdk2 {
@@ -11,20 +12,10 @@ ArgumentTypeError::ArgumentTypeError(const std::string& message) : std::runtime_
 
 ArgumentTypeError::~ArgumentTypeError() = default;
 
-namespace {
-
-/// Return a Python text as UTF-8 bytes; a lone surrogate (which a __repr__ may return) is shown as "\udc80"
-/// instead of failing the error that quotes it.
-std::string Utf8Of(const py::str& text) {
-  return text.attr("encode")("utf-8", "backslashreplace").cast<std::string>();
-}
-
-}  // namespace
-
 void ThrowArgumentType(const char* method, const char* argument, const char* expected, py::handle given) {
   // At most 40 bytes of the value, cut between characters.
-  const std::string value = utf8::Shortened(Utf8Of(py::repr(given)), 40);
-  const std::string type = py::str(py::type::handle_of(given).attr("__name__")).cast<std::string>();
+  const std::string value = utf8::Shortened(Utf8ForMessage(py::repr(given)), 40);
+  const std::string type = Utf8ForMessage(py::str(py::type::handle_of(given).attr("__name__")));
   throw ArgumentTypeError(std::string(method) + ": " + argument + " 须为" + expected + ", 而不是 " + type + " (" +
                           value + ")");
 }

@@ -2,6 +2,7 @@
 #include "api/python_error_text.h"
 
 #include "accounts/held_interrupt.h"
+#include "api/python_text.h"
 
 namespace VxSdk2 {
 
@@ -12,7 +13,7 @@ std::string PythonErrorText(const py::error_already_set& error) {
     const py::object lines =
         py::module_::import("traceback").attr("format_exception_only")(error.type(), error.value());
     std::string text;
-    for (const auto& line : lines) text += line.cast<std::string>();
+    for (const auto& line : lines) text += Utf8ForMessage(py::str(line));
     while (!text.empty() && text.back() == '\n') text.pop_back();
     if (!text.empty()) return text;
   } catch (const py::error_already_set& failure) {

@@ -8,7 +8,9 @@
 #include "accounts/held_interrupt.h"
 #include "accounts/vx_base_account.h"
 #include "api/python_error_text.h"
+#include "api/python_text.h"
 #include "api/vx_python_api.h"
+#include "core/utf8_text.h"
 
 namespace VxSdk2 {
 
@@ -37,14 +39,11 @@ class GilGuardedObject {
 // Python shows it (cut short: a price function may return a large object).
 std::string NotANumberText(const py::object& result) {
   constexpr size_t kLongest = 200;
-  std::string text = "TypeError: 价格函数须返回数值, 返回了 " + py::type::handle_of(result).attr("__name__").cast<std::string>();
+  std::string text =
+      "TypeError: 价格函数须返回数值, 返回了 " + Utf8ForMessage(py::str(py::type::handle_of(result).attr("__name__")));
   try {
-    std::string shown = py::repr(result).cast<std::string>();
-    if (shown.size() > kLongest) {
-      size_t cut = kLongest;
-      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-      shown = shown.substr(0, cut) + "...";
-    }
+    std::string shown = Utf8ForMessage(py::repr(result));
+    if (shown.size() > kLongest) shown = std::string(utf8::Prefix(shown, kLongest)) + "...";
     text += ": " + shown;
   } catch (const py::error_already_set& failure) {
     // Ctrl-C while repr() ran is the user's interrupt, not part of the text.

@@ -185,6 +185,16 @@ def raise_price_error(direction):
     raise PriceError(f"no price for {direction}\nsecond line")
 
 
+def raise_on_a_file_name(direction):
+    # a file name that is not UTF-8, decoded as Python decodes such names: a lone surrogate per byte
+    raise FileNotFoundError("no prices in " + b"\xb6\xa8.csv".decode("utf-8", "surrogateescape"))
+
+
+class SurrogateRepr:
+    def __repr__(self):
+        return "价\udcb6"
+
+
 @pytest.mark.parametrize(
     "balance, price, message",
     [
@@ -201,6 +211,13 @@ def raise_price_error(direction):
         pytest.param(10_000_000.0, lambda direction: "价" * 300,
                      "^目标持仓任务价格函数出错, DCE.m2409: TypeError: 价格函数须返回数值, 返回了 str: '价{66}\\.\\.\\.$",
                      id="long-result-cut-on-a-character"),
+        # a lone surrogate in the text quoted is shown escaped, not refused as text that cannot be UTF-8
+        pytest.param(10_000_000.0, raise_on_a_file_name,
+                     "^目标持仓任务价格函数出错, DCE.m2409: FileNotFoundError: no prices in \\\\udcb6\\\\udca8\\.csv$",
+                     id="error-text-with-lone-surrogates"),
+        pytest.param(10_000_000.0, lambda direction: SurrogateRepr(),
+                     "^目标持仓任务价格函数出错, DCE.m2409: TypeError: 价格函数须返回数值, 返回了 SurrogateRepr: 价\\\\udcb6$",
+                     id="result-whose-repr-holds-a-lone-surrogate"),
         pytest.param(10_000.0, "ACTIVE", "^目标持仓任务下单失败, DCE.m2409: 可用资金不足", id="refused-order"),
     ],
 )
